@@ -1,0 +1,45 @@
+// One run of the external build pipeline as the interface sees it.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class BuildJob {
+public:
+    // Guards every field but log_path, which is set before the reader starts.
+    std::mutex mutex;
+    std::string stage_key;
+    std::string stage_caption = "Starting";
+    std::string progress_detail;
+    float progress = 0.0f;  // fraction of the current stage, not clamped
+    std::vector<std::string> errors;
+    std::vector<std::string> stages_started;
+    bool done = false;
+    bool failed = false;
+    std::wstring log_path;
+
+    // Records why the build did not start; before any reader thread exists.
+    void fail(const std::string& message);
+
+    // The reader thread's body: owns and closes both handles.
+    void pump_output(HANDLE read_end, HANDLE process);
+
+    // Applies one protocol line; takes the mutex itself.
+    void handle_line(const std::string& line);
+};
+
+// The job the build screen shows; its reader thread holds a second reference.
+extern std::shared_ptr<BuildJob> current_build;
+
+// The kill-on-close job object every build process joins; null until the first build runs.
+extern HANDLE build_job_object;
+
+// Replaces current_build with a new job, starts it and shows the build screen.
+void begin_build();
+
+// Launches the pipeline for the job and hands its output to a reader thread.
+void start_build(const std::shared_ptr<BuildJob>& job);

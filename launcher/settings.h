@@ -1,0 +1,30 @@
+// The six settings the launcher remembers between runs, and the ready check.
+#pragma once
+
+#include "text.h"
+
+#include <string>
+
+struct LauncherSettings {
+    std::wstring iso;         // disc image path; empty = none chosen
+    int picture = 0;          // brightness, -50..50; 0 = the game's own picture
+    int scale = 2;            // resolution factor, 1..3
+    bool async = true;        // graphics chip on its own thread
+    std::wstring saves;       // save folder; empty = the default folder
+    bool fullscreen = false;  // also the window's current mode
+};
+
+extern LauncherSettings launcher_settings;
+
+// Applies the settings file's values, with their clamps, over the current settings.
+void apply_settings_values(LauncherSettings& settings, const KeyValues& values);
+
+void load_settings();
+// Rewrites the whole settings file from memory; callers change a setting first.
+void save_settings();
+
+// The saves setting, or the data folder's "saves" when it is empty.
+std::wstring effective_saves_folder();
+
+// True when the ready marker, the tools' VERSION and the game module match the iso setting.
+bool is_build_ready();
