@@ -12,6 +12,9 @@ static std::mutex launcher_log_guard;
 
 void open_launcher_log(const std::wstring& path)
 {
+    std::lock_guard<std::mutex> lock(launcher_log_guard);
+    if (launcher_log)
+        fclose(launcher_log);
     launcher_log = _wfsopen(path.c_str(), L"ab", _SH_DENYNO);
 }
 

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// Opens the log for appending, shared with other processes. Call once at
-// start-up, before any other thread exists; a failed open leaves no log.
+// Opens the log for appending, shared with other processes. The launcher calls
+// it once at start-up, before any other thread exists; a failed open leaves no
+// log. A second call (tests do that) closes the previous stream first.
 void open_launcher_log(const std::wstring& path);
 
 // Appends "hh:mm:ss " + the formatted message + LF as one whole line and

@@ -1,0 +1,203 @@
+#include "log.h"
+#include "paths.h"
+#include "settings.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LauncherSettings settings_from(const std::wstring& text)
+{
+    LauncherSettings settings;
+    apply_settings_values(settings, parse_key_values(text));
+    return settings;
+}
+
+}  // namespace
+
+TEST(SettingsValues, NumbersParseAndClamp)
+{
+    struct Case { const wchar_t* line; int picture; int scale; };
+    const Case cases[] = {
+        {L"", 0, 2},
+        {L"picture=abc", 0, 2},
+        {L"picture=-7", -7, 2},
+        {L"picture=-70", -50, 2},
+        {L"picture=99", 50, 2},
+        {L"picture= 12", 12, 2},
+        {L"picture=12px", 12, 2},
+        {L"picture=4294967306", 50, 2},    // beyond 32 bits: saturates, does not wrap to 10
+        {L"picture=-4294967306", -50, 2},
+        {L"scale=abc", 0, 1},
+        {L"scale=", 0, 1},
+        {L"scale=-7", 0, 1},
+        {L"scale=9", 0, 3},
+        {L"scale=3", 0, 3},
+        {L"scale=+1", 0, 1},
+        {L"scale=4294967297", 0, 3},  // saturates, does not wrap to 1
+    };
+    for (const Case& c : cases) {
+        LauncherSettings settings = settings_from(c.line);
+        EXPECT_EQ(settings.picture, c.picture) << c.line;
+        EXPECT_EQ(settings.scale, c.scale) << c.line;
+    }
+}
+
+TEST(SettingsValues, SwitchesReadOnlyTheirExactValues)
+{
+    struct Case { const wchar_t* line; bool async; bool fullscreen; };
+    const Case cases[] = {
+        {L"", true, false},
+        {L"async=0", false, false},
+        {L"async=00", true, false},
+        {L"async=false", true, false},
+        {L"async=", true, false},
+        {L"fullscreen=1", true, true},
+        {L"fullscreen=01", true, false},
+        {L"fullscreen=true", true, false},
+        {L"fullscreen= 1", true, false},
+        {L"fullscreen=1\r", true, true},
+    };
+    for (const Case& c : cases) {
+        LauncherSettings settings = settings_from(c.line);
+        EXPECT_EQ(settings.async, c.async) << c.line;
+        EXPECT_EQ(settings.fullscreen, c.fullscreen) << c.line;
+    }
+}
+
+TEST(SettingsValues, ByteOrderMarkHidesTheFirstKey)
+{
+    LauncherSettings settings = settings_from(L"\ufeffpicture=20\nscale=1\n");
+    EXPECT_EQ(settings.picture, 0);
+    EXPECT_EQ(settings.scale, 1);
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        launcher_paths = LauncherPaths();
+        launcher_paths.data_folder = temp.path();
+        launcher_paths.settings_file = temp / L"settings.ini";
+        launcher_paths.tools_folder = temp / L"tools";
+        launcher_paths.work_folder = temp / L"work";
+        launcher_paths.ready_marker_file = temp / L"work\\ready.txt";
+        launcher_paths.game_module_file = temp / L"work\\build\\drovane_game.dll";
+        launcher_settings = LauncherSettings();
+    }
+    TempFolder temp;
+};
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsAndIsNotCreated)
+{
+    load_settings();
+    EXPECT_EQ(launcher_settings.iso, L"");
+    EXPECT_EQ(launcher_settings.picture, 0);
+    EXPECT_EQ(launcher_settings.scale, 2);
+    EXPECT_TRUE(launcher_settings.async);
+    EXPECT_EQ(launcher_settings.saves, L"");
+    EXPECT_FALSE(launcher_settings.fullscreen);
+    EXPECT_EQ(GetFileAttributesW(launcher_paths.settings_file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFile, SavesSixLinesAndReadsThemBack)
+{
+    launcher_settings.iso = L"D:\\Spiele\\Dr\u00f6vane (USA).iso";
+    launcher_settings.picture = -7;
+    launcher_settings.scale = 3;
+    launcher_settings.async = false;
+    launcher_settings.saves = L"E:\\\u5b58\u6863";
+    launcher_settings.fullscreen = true;
+    save_settings();
+    EXPECT_EQ(read_file(launcher_paths.settings_file),
+              "iso=D:\\Spiele\\Dr\xc3\xb6vane (USA).iso\npicture=-7\nscale=3\nasync=0\n"
+              "saves=E:\\\xe5\xad\x98\xe6\xa1\xa3\nfullscreen=1\n");
+
+    launcher_settings = LauncherSettings();
+    load_settings();
+    EXPECT_EQ(launcher_settings.iso, L"D:\\Spiele\\Dr\u00f6vane (USA).iso");
+    EXPECT_EQ(launcher_settings.picture, -7);
+    EXPECT_EQ(launcher_settings.scale, 3);
+    EXPECT_FALSE(launcher_settings.async);
+    EXPECT_EQ(launcher_settings.saves, L"E:\\\u5b58\u6863");
+    EXPECT_TRUE(launcher_settings.fullscreen);
+}
+
+TEST_F(SettingsFile, CrLfLinesReadLikeLfLines)
+{
+    write_file(launcher_paths.settings_file, "iso=C:\\a.iso\r\npicture=5\r\nasync=0\r\nfullscreen=1\r\n");
+    load_settings();
+    EXPECT_EQ(launcher_settings.iso, L"C:\\a.iso");
+    EXPECT_EQ(launcher_settings.picture, 5);
+    EXPECT_FALSE(launcher_settings.async);
+    EXPECT_TRUE(launcher_settings.fullscreen);
+}
+
+TEST_F(SettingsFile, UnwritableFileIsLogged)
+{
+    CreateDirectoryW(launcher_paths.settings_file.c_str(), nullptr);  // a folder in the file's place
+    open_launcher_log(temp / L"launcher.log");
+    save_settings();
+    open_launcher_log(temp / L"no such folder\\launcher.log");
+    std::string log = read_file(temp / L"launcher.log");
+    EXPECT_NE(log.find(" cannot write settings.ini\n"), std::string::npos) << log;
+}
+
+TEST_F(SettingsFile, EffectiveSavesFolder)
+{
+    EXPECT_EQ(effective_saves_folder(), temp / L"saves");
+    launcher_settings.saves = L"Q:\\not\\there";
+    EXPECT_EQ(effective_saves_folder(), L"Q:\\not\\there");
+}
+
+TEST_F(SettingsFile, BuildIsReadyOnlyWhenMarkerVersionAndModuleAgree)
+{
+    struct Case {
+        const char* name;
+        const char* marker;  // null: no marker file
+        const char* version; // null: no VERSION file
+        bool module_is_folder;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"all agree", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "1.2", false, true},
+        {"version with CR LF", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "1.2\r\n", false, true},
+        {"quoted version", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "\"1.2\"", false, true},
+        {"no version anywhere", "iso=C:\\g\\Drovane.iso\n", nullptr, false, true},
+        {"empty marker version", "iso=C:\\g\\Drovane.iso\nversion=\n", nullptr, false, true},
+        {"iso differs in case", "iso=c:\\g\\drovane.iso\nversion=1.2\n", "1.2", false, false},
+        {"marker version has a trailing blank", "iso=C:\\g\\Drovane.iso\nversion=1.2 \n", "1.2", false, false},
+        {"other version", "iso=C:\\g\\Drovane.iso\nversion=1.3\n", "1.2", false, false},
+        {"module is a folder", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "1.2", true, false},
+        {"no marker", nullptr, "1.2", false, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder case_temp;
+        launcher_paths.tools_folder = case_temp / L"tools";
+        launcher_paths.work_folder = case_temp / L"work";
+        launcher_paths.ready_marker_file = case_temp / L"work\\ready.txt";
+        launcher_paths.game_module_file = case_temp / L"work\\build\\drovane_game.dll";
+        CreateDirectoryW(launcher_paths.tools_folder.c_str(), nullptr);
+        CreateDirectoryW(launcher_paths.work_folder.c_str(), nullptr);
+        CreateDirectoryW((case_temp / L"work\\build").c_str(), nullptr);
+        if (c.marker)
+            write_file(launcher_paths.ready_marker_file, c.marker);
+        if (c.version)
+            write_file(case_temp / L"tools\\VERSION", c.version);
+        if (c.module_is_folder)
+            CreateDirectoryW(launcher_paths.game_module_file.c_str(), nullptr);
+        else
+            write_file(launcher_paths.game_module_file, "MZ");
+        launcher_settings.iso = L"C:\\g\\Drovane.iso";
+        EXPECT_EQ(is_build_ready(), c.ready) << c.name;
+    }
+}
+
+TEST_F(SettingsFile, BuildIsNotReadyWithoutModule)
+{
+    CreateDirectoryW(launcher_paths.work_folder.c_str(), nullptr);
+    write_file(launcher_paths.ready_marker_file, "iso=C:\\g.iso\nversion=\n");
+    launcher_settings.iso = L"C:\\g.iso";
+    EXPECT_FALSE(is_build_ready());
+}
