@@ -43,3 +43,11 @@ void begin_build();
 
 // Launches the pipeline for the job and hands its output to a reader thread.
 void start_build(const std::shared_ptr<BuildJob>& job);
+
+// "build-YYYYMMDD-hhmmss.log" for the given local time.
+std::wstring build_log_name(const SYSTEMTIME& time);
+
+// The pipeline's command line: every path quoted exactly as given, nothing escaped.
+std::wstring build_command_line(const std::wstring& interpreter, const std::wstring& script,
+                                const std::wstring& iso, const std::wstring& work,
+                                const std::wstring& tools);

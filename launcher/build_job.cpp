@@ -1,0 +1,137 @@
+#include "build_job.h"
+
+#include "log.h"
+#include "paths.h"
+#include "screen.h"
+#include "settings.h"
+#include "text.h"
+
+#include <cwchar>
+#include <system_error>
+#include <thread>
+
+std::shared_ptr<BuildJob> current_build;
+HANDLE build_job_object = nullptr;
+
+void BuildJob::fail(const std::string& message)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    failed = true;
+    errors.push_back(message);
+    log_line("build: %s", message.c_str());
+}
+
+std::wstring build_log_name(const SYSTEMTIME& time)
+{
+    wchar_t name[64];
+    swprintf(name, 64, L"build-%04d%02d%02d-%02d%02d%02d.log", time.wYear, time.wMonth, time.wDay,
+             time.wHour, time.wMinute, time.wSecond);
+    return name;
+}
+
+std::wstring build_command_line(const std::wstring& interpreter, const std::wstring& script,
+                                const std::wstring& iso, const std::wstring& work,
+                                const std::wstring& tools)
+{
+    return L"\"" + interpreter + L"\" -u \"" + script + L"\" --iso \"" + iso + L"\" --work \"" + work +
+           L"\" --bundle \"" + tools + L"\"";
+}
+
+static bool is_missing(const std::wstring& file)
+{
+    // INVALID_FILE_ATTRIBUTES has the directory bit too, so one test covers
+    // a missing file, an unreadable one and a folder in its place.
+    return GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY;
+}
+
+// Ties the build process to the launcher's life: the system closes the job
+// object when the launcher ends, and the limit then ends what runs in it.
+static void join_build_job_object(HANDLE process)
+{
+    if (!build_job_object) {
+        build_job_object = CreateJobObjectW(nullptr, nullptr);
+        if (build_job_object) {
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+            SetInformationJobObject(build_job_object, JobObjectExtendedLimitInformation, &limits,
+                                    sizeof limits);
+        }
+    }
+    if (build_job_object)
+        AssignProcessToJobObject(build_job_object, process);
+}
+
+void start_build(const std::shared_ptr<BuildJob>& job)
+{
+    const LauncherPaths& paths = launcher_paths;
+
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    job->log_path = join_path(paths.logs_folder, build_log_name(now));
+
+    if (is_missing(paths.interpreter_file) || is_missing(paths.build_script_file)) {
+        job->fail("The build tools are missing from the tools folder next to Drovane.exe.");
+        return;
+    }
+
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) {
+        job->fail("Could not start the build (pipe).");
+        return;
+    }
+    // Only the write end goes to the child; a child holding the read end too
+    // would keep the pipe open and the reader would never see the end.
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring command_line = build_command_line(paths.interpreter_file, paths.build_script_file,
+                                                   launcher_settings.iso, paths.work_folder,
+                                                   paths.tools_folder);
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+
+    // CreateProcessW may write into the command line it is given.
+    std::wstring writable = command_line;
+    PROCESS_INFORMATION process = {};
+    BOOL created = CreateProcessW(nullptr, &writable[0], nullptr, nullptr, TRUE,
+                                  CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                  &process);
+    DWORD create_error = created ? 0 : GetLastError();
+    CloseHandle(write_end);
+    if (!created) {
+        CloseHandle(read_end);
+        job->fail("Could not start the build (error " + std::to_string(create_error) + ").");
+        return;
+    }
+
+    // Joined while suspended, so not even the first instant runs outside the job.
+    join_build_job_object(process.hProcess);
+    ResumeThread(process.hThread);
+    log_line("build started: %s", wide_to_utf8(command_line).c_str());
+    CloseHandle(process.hThread);
+
+    try {
+        // The thread's own reference keeps the job alive until its reader is
+        // done with it, even after a newer build has replaced it on screen.
+        std::thread([job, read_end, hprocess = process.hProcess] { job->pump_output(read_end, hprocess); })
+            .detach();
+    } catch (const std::system_error&) {
+        CloseHandle(read_end);
+        CloseHandle(process.hProcess);
+        job->fail("Could not follow the build (no reader thread).");
+    }
+}
+
+void begin_build()
+{
+    current_build.reset();
+    current_build = std::make_shared<BuildJob>();
+    start_build(current_build);
+    current_screen = Screen::Build;
+}

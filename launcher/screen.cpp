@@ -1,0 +1,3 @@
+#include "screen.h"
+
+Screen current_screen = Screen::Disc;

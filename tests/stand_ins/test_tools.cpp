@@ -1,0 +1,24 @@
+#include "test_tools.h"
+
+#include "standin_pipeline_paths.h"
+#include "temp_folder.h"
+
+#include <windows.h>
+
+static const char scenario_marker[] = "# drovane stand-in scenario\n";
+
+void make_test_tools(const std::wstring& tools, const std::string& scenario, const std::string& version)
+{
+    for (const wchar_t* folder : {L"", L"\\python", L"\\project", L"\\project\\tools"})
+        CreateDirectoryW((tools + folder).c_str(), nullptr);
+    CopyFileW(STANDIN_PIPELINE_EXE, (tools + L"\\python\\python.exe").c_str(), FALSE);
+    write_file(tools + L"\\project\\tools\\build_from_iso.py", scenario_marker + scenario);
+    write_file(tools + L"\\VERSION", version);
+}
+
+std::string standin_scenario(const std::wstring& name)
+{
+    std::string text = read_file(std::wstring(STANDIN_PIPELINE_SCENARIOS) + L"\\" + name);
+    size_t first_line_end = text.find('\n');
+    return first_line_end == std::string::npos ? std::string() : text.substr(first_line_end + 1);
+}
