@@ -20,7 +20,10 @@ extern const ImVec4 color_title_red;
 extern const ImVec4 color_halo;
 extern const ImVec4 color_clear;
 
+// The five fonts from the Windows "Fonts" folder, or the built-in font at 13 s.
 void load_fonts(float scale);
+// The same from a given folder.
+void load_fonts_from_folder(const std::wstring& fonts_folder, float scale);
 void push_theme();
 void pop_theme();
 

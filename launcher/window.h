@@ -6,6 +6,8 @@
 #include <d3d11.h>
 #include <dxgi.h>
 
+#include <optional>
+
 extern HWND frame_window;
 extern HWND render_window;
 extern float ui_scale;
@@ -27,3 +29,34 @@ void letterbox_render_window();
 void create_render_target();
 // Releases Dear ImGui and every Direct3D object; only while ui_alive.
 void shutdown_ui();
+
+// The rules the glue above applies, kept apart so that they can be checked directly.
+
+struct ClientSize {
+    int width;
+    int height;
+};
+
+// The windowed client area at start: 4:3, at most 720 lines at 96 DPI and
+// at most nine tenths of the work area's height.
+ClientSize start_client_size(int logpixelsx, int work_area_height);
+
+struct PixelRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The render window's place in a frame client area: the largest centred 4:3
+// rectangle, the odd pixel at the right or bottom. None for an empty area.
+std::optional<PixelRect> letterbox_rect(int client_width, int client_height);
+
+enum class FullscreenKey {
+    NotAKey,
+    Switch,
+    Swallow,  // an auto-repeat of a full-screen key
+};
+
+// F11, or Alt+Enter, as the render window receives them.
+FullscreenKey fullscreen_key(UINT message, WPARAM wparam, LPARAM lparam);

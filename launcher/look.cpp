@@ -1,0 +1,178 @@
+#include "look.h"
+
+#include "text.h"
+#include "window.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+
+ImFont* font_body = nullptr;
+ImFont* font_small = nullptr;
+ImFont* font_subtitle = nullptr;
+ImFont* font_buttons = nullptr;
+ImFont* font_title = nullptr;
+
+const ImVec4 color_white(0.95f, 0.95f, 0.96f, 1.0f);
+const ImVec4 color_grey(0.64f, 0.65f, 0.70f, 1.0f);
+const ImVec4 color_orange(1.0f, 0.55f, 0.06f, 1.0f);
+const ImVec4 color_error_red(1.0f, 0.42f, 0.38f, 1.0f);
+const ImVec4 color_amber(1.0f, 0.76f, 0.30f, 1.0f);
+const ImVec4 color_title_red(0.88f, 0.07f, 0.05f, 1.0f);
+const ImVec4 color_halo(0.80f, 0.82f, 0.86f, 1.0f);
+const ImVec4 color_clear(0.06f, 0.06f, 0.08f, 1.0f);
+
+static const ImGuiWindowFlags screen_window_flags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+// A missing file reads as a directory, so one test covers both.
+static bool is_present_file(const std::wstring& path)
+{
+    return !(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
+{
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const std::wstring title_path = join_path(fonts_folder, L"ariblk.ttf");
+
+    for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
+        std::wstring path = join_path(fonts_folder, candidate);
+        if (!is_present_file(path))
+            continue;
+        std::string file = wide_to_utf8(path);
+        font_body = atlas->AddFontFromFileTTF(file.c_str(), 20.0f * scale);
+        font_small = atlas->AddFontFromFileTTF(file.c_str(), 15.0f * scale);
+        font_subtitle = atlas->AddFontFromFileTTF(file.c_str(), 40.0f * scale);
+        font_buttons = atlas->AddFontFromFileTTF(file.c_str(), 26.0f * scale);
+        std::string title_file = is_present_file(title_path) ? wide_to_utf8(title_path) : file;
+        font_title = atlas->AddFontFromFileTTF(title_file.c_str(), 96.0f * scale);
+        if (font_body && font_small && font_subtitle && font_buttons && font_title)
+            return;
+    }
+
+    ImFontConfig config;
+    config.SizePixels = 13.0f * scale;
+    ImFont* builtin = atlas->AddFontDefault(&config);
+    font_body = font_small = font_subtitle = font_buttons = font_title = builtin;
+}
+
+void load_fonts(float scale)
+{
+    wchar_t windows_folder[MAX_PATH];
+    UINT length = GetWindowsDirectoryW(windows_folder, MAX_PATH);
+    // A failed or oversized answer leaves the buffer undefined; "Fonts" alone is then tried.
+    if (length == 0 || length >= MAX_PATH)
+        windows_folder[0] = L'\0';
+    load_fonts_from_folder(join_path(windows_folder, L"Fonts"), scale);
+}
+
+void push_theme()
+{
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, color_clear);
+    ImGui::PushStyleColor(ImGuiCol_Text, color_white);
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.21f, 0.22f, 0.25f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.33f, 0.34f, 0.38f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.47f, 0.48f, 0.53f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.45f, 0.46f, 0.50f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.21f, 0.22f, 0.25f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color_orange);
+    ImGui::PushStyleColor(ImGuiCol_NavHighlight, color_orange);
+
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 3.0f * ui_scale);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14.0f * ui_scale, 9.0f * ui_scale));
+}
+
+void pop_theme()
+{
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(9);
+}
+
+bool begin_fullscreen_window(const char* name)
+{
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->WorkPos, ImGuiCond_None, ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(viewport->WorkSize, ImGuiCond_None);
+    return ImGui::Begin(name, nullptr, screen_window_flags);
+}
+
+void text_centered(const std::string& text, const ImVec4& color, ImFont* font)
+{
+    if (font)
+        ImGui::PushFont(font);
+    float window_width = ImGui::GetWindowWidth();
+    float available = window_width - 48.0f * ui_scale;
+    float width = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size()).x;
+    if (available >= width) {
+        ImGui::SetCursorPosX((window_width - width) * 0.5f);
+        ImGui::TextColored(color, "%s", text.c_str());
+    } else {
+        ImGui::SetCursorPosX(24.0f * ui_scale);
+        ImGui::PushTextWrapPos(24.0f * ui_scale + available);
+        ImGui::TextColored(color, "%s", text.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    if (font)
+        ImGui::PopFont();
+}
+
+int outline_ring_count(float scale, float thickness)
+{
+    float limit = scale * thickness;
+    int rings = 0;
+    while ((rings + 1) * 0.5f <= limit)
+        ++rings;
+    return rings;
+}
+
+void text_outlined(const char* text, const ImVec4& color, const ImVec4& halo, ImFont* font, float thickness)
+{
+    ImGui::PushFont(font);
+    ImVec2 size = ImGui::CalcTextSize(text);
+    ImGui::SetCursorPosX(std::max((ImGui::GetWindowWidth() - size.x) * 0.5f, 0.0f));
+    ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+
+    ImU32 halo_color = ImGui::GetColorU32(halo);
+    int rings = outline_ring_count(ui_scale, thickness);
+    for (int ring = 1; ring <= rings; ++ring) {
+        float radius = ring * 0.5f;
+        for (int i = 0; i < 16; ++i) {
+            float angle = i * 6.2831855f * 0.0625f;
+            ImVec2 at(origin.x + radius * std::cos(angle), origin.y + radius * std::sin(angle));
+            draw_list->AddText(at, halo_color, text);
+        }
+    }
+    draw_list->AddText(origin, ImGui::GetColorU32(color), text);
+
+    ImGui::Dummy(size);
+    ImGui::PopFont();
+}
+
+void draw_logo(const ImVec4& subtitle_color)
+{
+    text_outlined("DROVANE", color_title_red, color_halo, font_title, 1.5f);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 10.0f * ui_scale);
+    text_centered("Recompilation", subtitle_color, font_subtitle);
+}
+
+bool button_centered(const char* label, float width, float height)
+{
+    ImGui::SetCursorPosX((ImGui::GetWindowWidth() - width * ui_scale) * 0.5f);
+    return ImGui::Button(label, ImVec2(width * ui_scale, height * ui_scale));
+}
+
+void vertical_space(float height)
+{
+    ImGui::Dummy(ImVec2(0.0f, height * ui_scale));
+}
+
+ImU32 color_with_alpha(const ImVec4& color, float factor)
+{
+    return ImGui::GetColorU32(ImVec4(color.x, color.y, color.z, color.w * factor));
+}

@@ -1,0 +1,345 @@
+#include "window.h"
+
+#include "log.h"
+#include "look.h"
+#include "settings.h"
+
+#include <imgui.h>
+#include <imgui_impl_dx11.h>
+#include <imgui_impl_win32.h>
+
+#include <algorithm>
+
+// The backend's header keeps this declaration behind a comment.
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+HWND frame_window = nullptr;
+HWND render_window = nullptr;
+float ui_scale = 1.0f;
+bool ui_alive = false;
+ID3D11Device* d3d_device = nullptr;
+ID3D11DeviceContext* d3d_context = nullptr;
+IDXGISwapChain* swap_chain = nullptr;
+ID3D11RenderTargetView* render_target_view = nullptr;
+
+static WINDOWPLACEMENT empty_placement()
+{
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    return placement;
+}
+
+static WINDOWPLACEMENT windowed_placement = empty_placement();
+
+// The screen's DPI scale, kept for systems whose user32 cannot tell a window's DPI.
+static float screen_scale = 1.0f;
+
+static const wchar_t* const window_title = L"Drovane Recompilation";
+
+template <typename Interface>
+static void release(Interface*& object)
+{
+    if (object) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+ClientSize start_client_size(int logpixelsx, int work_area_height)
+{
+    float scale = logpixelsx / 96.0f;
+    int height = std::min((9 * work_area_height) / 10, static_cast<int>(720.0f * scale));
+    return {(4 * height) / 3, height};
+}
+
+std::optional<PixelRect> letterbox_rect(int client_width, int client_height)
+{
+    if (client_width <= 0 || client_height <= 0)
+        return std::nullopt;
+    int width = client_width;
+    int height = (3 * client_width) / 4;
+    if (height > client_height) {
+        width = (4 * client_height) / 3;
+        height = client_height;
+    }
+    return PixelRect{(client_width - width) / 2, (client_height - height) / 2, width, height};
+}
+
+FullscreenKey fullscreen_key(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    bool f11 = message == WM_KEYDOWN && wparam == VK_F11;
+    bool alt_enter = message == WM_SYSKEYDOWN && wparam == VK_RETURN && (lparam & (1 << 29));
+    if (!f11 && !alt_enter)
+        return FullscreenKey::NotAKey;
+    bool repeat = lparam & (1 << 30);
+    return repeat ? FullscreenKey::Swallow : FullscreenKey::Switch;
+}
+
+static void show_startup_failure()
+{
+    MessageBoxW(nullptr, L"Drovane could not open its window (Direct3D 11 is required).", L"Drovane", MB_ICONERROR);
+}
+
+void letterbox_render_window()
+{
+    if (!render_window)
+        return;
+    RECT client;
+    GetClientRect(frame_window, &client);
+    std::optional<PixelRect> place = letterbox_rect(client.right - client.left, client.bottom - client.top);
+    if (place)
+        SetWindowPos(render_window, nullptr, place->x, place->y, place->width, place->height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void create_render_target()
+{
+    ID3D11Texture2D* back_buffer = nullptr;
+    if (FAILED(swap_chain->GetBuffer(0, IID_PPV_ARGS(&back_buffer))))
+        return;
+    d3d_device->CreateRenderTargetView(back_buffer, nullptr, &render_target_view);
+    back_buffer->Release();
+}
+
+void set_fullscreen(bool on)
+{
+    LONG_PTR style = GetWindowLongPtrW(frame_window, GWL_STYLE);
+    bool windowed = style & WS_OVERLAPPEDWINDOW;
+    if (on != windowed)
+        return;
+
+    if (on) {
+        GetWindowPlacement(frame_window, &windowed_placement);
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(frame_window, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& area = monitor.rcMonitor;
+        SetWindowLongPtrW(frame_window, GWL_STYLE, (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+        SetWindowPos(frame_window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    } else {
+        SetWindowLongPtrW(frame_window, GWL_STYLE, (style & ~WS_POPUP) | WS_OVERLAPPEDWINDOW);
+        SetWindowPlacement(frame_window, &windowed_placement);
+        SetWindowPos(frame_window, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    }
+    letterbox_render_window();
+    SetFocus(render_window);
+}
+
+static LRESULT CALLBACK frame_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        letterbox_render_window();
+        return 0;
+    case WM_SETFOCUS:
+        if (render_window)
+            SetFocus(render_window);
+        return 0;
+    case WM_CLOSE:
+        if (render_window)
+            SendMessageW(render_window, WM_CLOSE, 0, 0);
+        DestroyWindow(window);
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wparam), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return 1;
+    }
+    case WM_SYSCOMMAND:
+        // Alt alone would otherwise park the keyboard in the window menu.
+        if ((wparam & 0xFFF0) == SC_KEYMENU)
+            return 0;
+        break;
+    case WM_DPICHANGED: {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+static LRESULT CALLBACK render_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    // The full-screen keys work in game mode too, and Dear ImGui never sees them.
+    switch (fullscreen_key(message, wparam, lparam)) {
+    case FullscreenKey::Swallow:
+        return 0;
+    case FullscreenKey::Switch:
+        launcher_settings.fullscreen = !launcher_settings.fullscreen;
+        set_fullscreen(launcher_settings.fullscreen);
+        save_settings();
+        return 0;
+    case FullscreenKey::NotAKey:
+        break;
+    }
+    // Without this, Alt+Enter beeps.
+    if (message == WM_SYSCHAR && wparam == VK_RETURN)
+        return 0;
+    if (ui_alive && ImGui_ImplWin32_WndProcHandler(window, message, wparam, lparam))
+        return 1;
+
+    switch (message) {
+    case WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) == SC_KEYMENU)
+            return 0;
+        break;
+    case WM_MOUSEACTIVATE:
+        SetFocus(window);
+        break;
+    case WM_SIZE:
+        if (!swap_chain || wparam == SIZE_MINIMIZED)
+            return 0;
+        release(render_target_view);
+        swap_chain->ResizeBuffers(0, LOWORD(lparam), HIWORD(lparam), DXGI_FORMAT_UNKNOWN, 0);
+        create_render_target();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool create_windows(HINSTANCE instance)
+{
+    WNDCLASSEXW frame_class = {};
+    frame_class.cbSize = sizeof frame_class;
+    frame_class.lpfnWndProc = frame_wnd_proc;
+    frame_class.hInstance = instance;
+    frame_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    frame_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    frame_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    frame_class.lpszClassName = L"DrovaneFrame";
+    RegisterClassExW(&frame_class);
+
+    WNDCLASSEXW render_class = {};
+    render_class.cbSize = sizeof render_class;
+    render_class.style = CS_CLASSDC;
+    render_class.lpfnWndProc = render_wnd_proc;
+    render_class.hInstance = instance;
+    render_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    render_class.lpszClassName = L"DrovaneLauncher";
+    RegisterClassExW(&render_class);
+
+    HDC screen = GetDC(nullptr);
+    int logpixelsx = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    screen_scale = logpixelsx / 96.0f;
+    RECT work_area = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+    ClientSize size = start_client_size(logpixelsx, work_area.bottom - work_area.top);
+
+    RECT outer = {0, 0, size.width, size.height};
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    frame_window = CreateWindowExW(0, L"DrovaneFrame", window_title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                                   nullptr, nullptr, instance, nullptr);
+    if (frame_window)
+        render_window = CreateWindowExW(0, L"DrovaneLauncher", window_title, WS_CHILD | WS_VISIBLE, 0, 0,
+                                        size.width, size.height, frame_window, nullptr, instance, nullptr);
+    if (!frame_window || !render_window) {
+        show_startup_failure();
+        return false;
+    }
+    letterbox_render_window();
+    return true;
+}
+
+static HRESULT create_device_of_type(D3D_DRIVER_TYPE driver_type)
+{
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 2;
+    desc.OutputWindow = render_window;
+    desc.Windowed = TRUE;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+
+    const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_0};
+    D3D_FEATURE_LEVEL obtained;
+    return D3D11CreateDeviceAndSwapChain(nullptr, driver_type, nullptr, 0, levels, 2, D3D11_SDK_VERSION, &desc,
+                                         &swap_chain, &d3d_device, &obtained, &d3d_context);
+}
+
+bool create_device()
+{
+    HRESULT result = create_device_of_type(D3D_DRIVER_TYPE_HARDWARE);
+    // Machines without a hardware device may still have the software rasteriser.
+    if (result == DXGI_ERROR_UNSUPPORTED)
+        result = create_device_of_type(D3D_DRIVER_TYPE_WARP);
+    if (FAILED(result)) {
+        log_line("D3D11 device creation failed: 0x%08lX", static_cast<unsigned long>(result));
+        show_startup_failure();
+        return false;
+    }
+
+    // Full screen is the launcher's own borderless window, never DXGI's exclusive mode.
+    IDXGIFactory* factory = nullptr;
+    if (SUCCEEDED(swap_chain->GetParent(IID_PPV_ARGS(&factory)))) {
+        factory->MakeWindowAssociation(render_window, DXGI_MWA_NO_ALT_ENTER);
+        factory->Release();
+    }
+    create_render_target();
+    return true;
+}
+
+void show_frame()
+{
+    ShowWindow(frame_window, SW_SHOWDEFAULT);
+    if (launcher_settings.fullscreen)
+        set_fullscreen(true);
+    UpdateWindow(frame_window);
+    SetFocus(render_window);
+}
+
+// The frame's own DPI where user32 can tell it; older systems only know the screen's.
+static float frame_dpi_scale()
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+    if (!found)
+        return screen_scale;
+    auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(found));
+    return get_dpi_for_window(frame_window) / 96.0f;
+}
+
+void init_ui()
+{
+    ui_scale = frame_dpi_scale();
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+
+    load_fonts(ui_scale);
+    ImGui::GetStyle().ScaleAllSizes(ui_scale);
+
+    ImGui_ImplWin32_Init(render_window);
+    ImGui_ImplDX11_Init(d3d_device, d3d_context);
+    ui_alive = true;
+}
+
+void shutdown_ui()
+{
+    ImGui_ImplDX11_Shutdown();
+    ImGui_ImplWin32_Shutdown();
+    ImGui::DestroyContext();
+    ui_alive = false;
+
+    release(render_target_view);
+    if (d3d_context) {
+        d3d_context->ClearState();
+        d3d_context->Flush();
+    }
+    release(swap_chain);
+    release(d3d_context);
+    release(d3d_device);
+}

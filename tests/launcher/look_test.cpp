@@ -1,0 +1,144 @@
+#include "look.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+TEST(OutlineRingCount, GrowsWithScaleTimesThickness)
+{
+    struct Case {
+        float scale, thickness;
+        int rings;
+    };
+    const Case cases[] = {
+        {1.0f, 1.5f, 3},   // the ring at exactly the limit is drawn
+        {1.25f, 1.5f, 3},  // limit 1.875
+        {1.5f, 1.5f, 4},
+        {2.0f, 1.5f, 6},
+        {1.0f, 0.5f, 1},
+        {1.0f, 0.4f, 0},   // below half a pixel: no halo at all
+        {0.3f, 1.5f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outline_ring_count(c.scale, c.thickness), c.rings) << c.scale << " x " << c.thickness;
+}
+
+// The atlas entry a font came from; fonts only point back to it once the atlas is built.
+static const ImFontConfig* source_of(const ImFont* font)
+{
+    for (const ImFontConfig& config : ImGui::GetIO().Fonts->ConfigData)
+        if (config.DstFont == font)
+            return &config;
+    return nullptr;
+}
+
+static std::string source_name(const ImFont* font)
+{
+    const ImFontConfig* config = source_of(font);
+    return config ? config->Name : "none";
+}
+
+class LoadFonts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImGui::CreateContext();
+        wchar_t windows_folder[MAX_PATH];
+        GetWindowsDirectoryW(windows_folder, MAX_PATH);
+        tahoma_ = std::wstring(windows_folder) + L"\\Fonts\\tahoma.ttf";
+        ASSERT_NE(GetFileAttributesW(tahoma_.c_str()), INVALID_FILE_ATTRIBUTES)
+            << "the Wine prefix has no tahoma.ttf; run scripts/setup";
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    void add_font(const wchar_t* name) { ASSERT_TRUE(CopyFileW(tahoma_.c_str(), (fonts_ / name).c_str(), FALSE)); }
+
+    TempFolder fonts_;
+    std::wstring tahoma_;
+};
+
+TEST_F(LoadFonts, TakesAllFiveFromTheFirstCandidateAtScaledSizes)
+{
+    add_font(L"tahoma.ttf");
+    add_font(L"tahomabd.ttf");
+    load_fonts_from_folder(fonts_.path(), 1.5f);
+
+    const struct {
+        ImFont* font;
+        const char* name;
+        float size;
+    } expected[] = {
+        {font_body, "tahomabd.ttf, 30px", 30.0f},
+        {font_small, "tahomabd.ttf, 22px", 22.5f},
+        {font_subtitle, "tahomabd.ttf, 60px", 60.0f},
+        {font_buttons, "tahomabd.ttf, 39px", 39.0f},
+        {font_title, "tahomabd.ttf, 144px", 144.0f},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(source_of(e.font)) << e.name;
+        EXPECT_EQ(source_name(e.font), e.name);
+        EXPECT_FLOAT_EQ(source_of(e.font)->SizePixels, e.size) << e.name;
+    }
+}
+
+TEST_F(LoadFonts, TakesTheTitleFromArialBlackWhenPresent)
+{
+    add_font(L"tahoma.ttf");
+    add_font(L"ariblk.ttf");
+    load_fonts_from_folder(fonts_.path(), 1.0f);
+
+    EXPECT_EQ(source_name(font_body), "tahoma.ttf, 20px");
+    EXPECT_EQ(source_name(font_buttons), "tahoma.ttf, 26px");
+    EXPECT_EQ(source_name(font_title), "ariblk.ttf, 96px");
+}
+
+TEST_F(LoadFonts, SkipsCandidatesThatAreFoldersOrCannotBeRead)
+{
+    ASSERT_TRUE(CreateDirectoryW((fonts_ / L"segoeuib.ttf").c_str(), nullptr));
+    add_font(L"arialbd.ttf");
+    add_font(L"tahoma.ttf");
+    // Held open without sharing, the file exists but will not load.
+    HANDLE locked = CreateFileW((fonts_ / L"arialbd.ttf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    load_fonts_from_folder(fonts_.path(), 1.0f);
+    CloseHandle(locked);
+
+    EXPECT_EQ(source_name(font_body), "tahoma.ttf, 20px");
+    EXPECT_EQ(source_name(font_title), "tahoma.ttf, 96px");
+}
+
+TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
+{
+    struct Case {
+        const char* name;
+        bool tahoma, unreadable_title;
+    };
+    // An unreadable title font spoils every candidate, as an empty folder does.
+    const Case cases[] = {{"empty folder", false, false}, {"unreadable ariblk.ttf", true, true}};
+    for (const Case& c : cases) {
+        TempFolder fonts;
+        ImGui::GetIO().Fonts->Clear();
+        if (c.tahoma) {
+            ASSERT_TRUE(CopyFileW(tahoma_.c_str(), (fonts / L"tahoma.ttf").c_str(), FALSE));
+        }
+        HANDLE locked = INVALID_HANDLE_VALUE;
+        if (c.unreadable_title) {
+            ASSERT_TRUE(CopyFileW(tahoma_.c_str(), (fonts / L"ariblk.ttf").c_str(), FALSE));
+            locked = CreateFileW((fonts / L"ariblk.ttf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        }
+        load_fonts_from_folder(fonts.path(), 1.5f);
+        if (locked != INVALID_HANDLE_VALUE)
+            CloseHandle(locked);
+
+        ImFont* const all[] = {font_body, font_small, font_subtitle, font_buttons, font_title};
+        for (ImFont* font : all)
+            EXPECT_EQ(font, font_body) << c.name;
+        ASSERT_TRUE(source_of(font_body)) << c.name;
+        EXPECT_EQ(source_name(font_body).rfind("ProggyClean.ttf", 0), 0u) << c.name << ": " << source_name(font_body);
+        EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.5f) << c.name;
+    }
+}
