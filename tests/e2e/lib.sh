@@ -52,7 +52,7 @@ copy_wine_prefix() {
 
 e2e_cleanup() {
   local status=$?
-  wineserver -k >/dev/null 2>&1 || true
+  if [ "${WINEPREFIX:-}" = "$E2E_DIR/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   [ -n "${e2e_xvfb_pid:-}" ] && kill "$e2e_xvfb_pid" 2>/dev/null || true
   if [ "${DROVANE_E2E_KEEP:-}" = 1 ] || [ "$status" != 0 ]; then
     note "test folder kept: $E2E_DIR"
