@@ -309,6 +309,19 @@ static float frame_dpi_scale()
     return get_dpi_for_window(frame_window) / 96.0f;
 }
 
+// The Win32 backend loads the first XInput DLL it finds and unloads it again
+// in shutdown_ui. Wine's XInput leaves a thread of its own running after that
+// unload, which then crashes the process (at the exit, or under the running
+// game); pinned, the DLL stays for the life of the process.
+static void keep_xinput_loaded()
+{
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll", L"xinput1_2.dll", L"xinput1_1.dll"}) {
+        HMODULE module;
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, name, &module))
+            return;
+    }
+}
+
 void init_ui()
 {
     ui_scale = frame_dpi_scale();
@@ -323,6 +336,7 @@ void init_ui()
     ImGui::GetStyle().ScaleAllSizes(ui_scale);
 
     ImGui_ImplWin32_Init(render_window);
+    keep_xinput_loaded();
     ImGui_ImplDX11_Init(d3d_device, d3d_context);
     ui_alive = true;
 }

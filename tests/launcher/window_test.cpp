@@ -70,6 +70,7 @@ TEST(FullscreenKey, SwitchesOnceOnF11AndAltEnter)
         {"Return", WM_KEYDOWN, VK_RETURN, 0, FullscreenKey::NotAKey},
         {"Return after F10", WM_SYSKEYDOWN, VK_RETURN, 0, FullscreenKey::NotAKey},
     };
+    const LPARAM one_press = 1;  // the repeat count in the low word
     for (const Case& c : cases)
-        EXPECT_EQ(fullscreen_key(c.message, c.key, c.flags | 1), c.expected) << c.name;
+        EXPECT_EQ(fullscreen_key(c.message, c.key, c.flags | one_press), c.expected) << c.name;
 }

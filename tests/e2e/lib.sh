@@ -1,0 +1,227 @@
+# Shared by the end-to-end tests, which drive the real Drovane.exe under Wine.
+# Each test gets its own X server, its own copy of the build's Wine prefix
+# (so it may change the registry or the Fonts folder, and end every Wine
+# program of its own) and its own data and tools folders.
+#
+# Environment (CTest sets the first three; the defaults fit a build in ./build):
+#   DROVANE_BUILD        the build tree, holding the prepared Wine prefix
+#   DROVANE_EXE          Drovane.exe
+#   DROVANE_EXIT_RUNNER  exit_status_runner.exe
+#   DROVANE_E2E_KEEP=1   keep the test's folder (screenshots, logs) and print where it is
+
+set -euo pipefail
+
+e2e_source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+DROVANE_BUILD=${DROVANE_BUILD:-$e2e_source_root/build}
+DROVANE_EXE=${DROVANE_EXE:-$DROVANE_BUILD/launcher/Drovane.exe}
+DROVANE_EXIT_RUNNER=${DROVANE_EXIT_RUNNER:-$DROVANE_BUILD/tests/stand_ins/exit_status_runner.exe}
+e2e_wine=/usr/lib/wine/wine64
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+note() { echo "e2e: $*"; }
+
+# A Linux path as Wine's Z: drive shows it.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# wait_until LIMIT WHAT COMMAND...: polls COMMAND until it succeeds, for at most LIMIT seconds.
+# COMMAND's arguments are expanded once, by the caller: put what must be read
+# anew on each try into a function.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what: not seen within ${limit}s"
+    sleep 0.1
+  done
+}
+
+# Hard links for the big files that Wine only reads, real copies for every
+# file it may rewrite in place (the registry, the .ini files).
+copy_wine_prefix() {
+  local from=$1 to=$2
+  [ -f "$from/.drovane-ready" ] || fail "no prepared Wine prefix in $from; run scripts/setup"
+  cp -al "$from" "$to"
+  find "$to" -type f \( -size -64k -o -name '*.reg' \) -print0 |
+    while IFS= read -r -d '' file; do cp --remove-destination "$from/${file#"$to"/}" "$file"; done
+}
+
+e2e_cleanup() {
+  local status=$?
+  if [ "${WINEPREFIX:-}" = "$E2E_DIR/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  [ -n "${e2e_xvfb_pid:-}" ] && kill "$e2e_xvfb_pid" 2>/dev/null || true
+  if [ "${DROVANE_E2E_KEEP:-}" = 1 ] || [ "$status" != 0 ]; then
+    note "test folder kept: $E2E_DIR"
+  else
+    rm -rf "$E2E_DIR"
+  fi
+}
+
+# e2e_setup [--no-display]: the test's folders, Wine prefix and X server.
+# Sets E2E_DIR, E2E_DATA, E2E_TOOLS, E2E_LOG and exports WINEPREFIX and DISPLAY.
+e2e_setup() {
+  [ -f "$DROVANE_EXE" ] || fail "missing $DROVANE_EXE; build first"
+  [ -f "$DROVANE_EXIT_RUNNER" ] || fail "missing $DROVANE_EXIT_RUNNER; build first"
+  E2E_DIR=$(mktemp -d /tmp/drovane-e2e.XXXXXX)
+  trap e2e_cleanup EXIT
+  trap "exit 1" INT TERM
+  E2E_DATA=$E2E_DIR/data
+  E2E_TOOLS=$E2E_DIR/tools
+  E2E_LOG=$E2E_DATA/logs/launcher.log
+  mkdir -p "$E2E_TOOLS"
+
+  copy_wine_prefix "$DROVANE_BUILD/wineprefix" "$E2E_DIR/prefix"
+  export WINEPREFIX=$E2E_DIR/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+  if [ "${1:-}" = --no-display ]; then
+    unset DISPLAY
+    return
+  fi
+  Xvfb -displayfd 3 3>"$E2E_DIR/display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
+  e2e_xvfb_pid=$!
+  wait_until 20 "Xvfb telling its display number" test -s "$E2E_DIR/display"
+  export DISPLAY=:$(head -n1 "$E2E_DIR/display")
+}
+
+# wine_reg ARGS...: `reg` in the test's own prefix, written out before the launcher starts.
+wine_reg() {
+  "$e2e_wine" reg "$@" >/dev/null 2>&1 || fail "reg $*"
+  wineserver -w
+}
+
+# write_settings LINE...: the settings file the launcher will read.
+write_settings() {
+  mkdir -p "$E2E_DATA"
+  printf '%s\n' "$@" >"$E2E_DATA/settings.ini"
+}
+
+# Starts Drovane.exe through the exit status runner, in the test's folder.
+start_launcher() {
+  rm -f "$E2E_DIR/status"
+  (cd "$E2E_DIR" && DROVANE_DATA=$(win_path "$E2E_DATA") DROVANE_TOOLS=$(win_path "$E2E_TOOLS") \
+    "$e2e_wine" "$DROVANE_EXIT_RUNNER" "$(win_path "$E2E_DIR/status")" "$(win_path "$DROVANE_EXE")" \
+    >>"$E2E_DIR/runner.out" 2>&1 &)
+}
+
+log_has() { [ -f "$E2E_LOG" ] && grep -qE "$1" "$E2E_LOG"; }
+
+# wait_for_log REGEX [LIMIT]
+wait_for_log() { wait_until "${2:-120}" "launcher log line matching '$1'" log_has "$1"; }
+
+last_log_line() { tail -n1 "$E2E_LOG" | tr -d '\r'; }
+
+# The X window of the frame ("Drovane Recompilation"), empty while there is none.
+frame_window() { xdotool search --name '^Drovane Recompilation$' 2>/dev/null | head -n1 || true; }
+
+# WxH+X+Y of an X window.
+window_geometry() {
+  local WIDTH HEIGHT X Y
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT|X|Y)=')"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+
+# Wine 8 draws Direct3D for a child window into an offscreen X window of its
+# own (held by a 1x1 window at -1,-1) and, under Xvfb, never copies it into the
+# frame, so the frames the launcher presents are read from there.
+render_output() {
+  xwininfo -root -tree | awk '
+    /\+-1\+-1$/ && $0 !~ / 1x1\+/ {
+      for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, s, /[x+]/); area = s[1] * s[2] }
+      if (area > best) { best = area; id = $1 }
+    }
+    END { if (id) print id }'
+}
+
+# WxH of the presented frames.
+render_size() { xwininfo -id "$(render_output)" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+
+# The colour the launcher clears to: red 0.06, green 0.06, blue 0.08.
+render_pixel_is_clear_color() {
+  local id
+  id=$(render_output)
+  [ -n "$id" ] || return 1
+  # Low in the middle, where no screen draws anything yet.
+  local pixel
+  pixel=$(capture_window "$id" | convert xwd:- -format '%[pixel:p{w/2,h-10}]' info: 2>/dev/null) || return 1
+  [ "$pixel" = "srgb(15,15,20)" ]
+}
+
+has_frame_window() { [ -n "$(frame_window)" ]; }
+
+# Waits for the frame window and a presented frame.
+wait_for_launcher_window() {
+  wait_until 120 "the launcher's frame window" has_frame_window
+  wait_until 120 "a presented frame in the launcher's colours" render_pixel_is_clear_color
+}
+
+# capture_window ID: the window's pixels as an xwd image on standard output.
+# xwd rather than import: given a window that has just gone, import falls back
+# to waiting for a mouse click and holds the X server meanwhile.
+capture_window() { timeout 20 xwd -silent -id "$1"; }
+
+shoot_render() { capture_window "$(render_output)" | convert xwd:- "$1"; }
+shoot_screen() { capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" | convert xwd:- "$1"; }
+
+# The logo's colours as the frames show them.
+title_red='rgb(224,18,13)'
+subtitle_grey='rgb(163,166,179)'
+
+# only_color IMAGE COLOR FUZZ OUT: what is drawn in COLOR, black on white.
+only_color() {
+  convert "$1" -fuzz "$3%" -fill black -opaque "$2" -fuzz 0 -fill white +opaque black "$4"
+}
+
+# ocr IMAGE: the text that tesseract reads in a screenshot.
+ocr() { tesseract "$1" - 2>/dev/null; }
+
+# ocr_dark IMAGE: the same for light text on a dark background.
+ocr_dark() {
+  local negated=${1%.png}-negated.png
+  convert "$1" -colorspace gray -negate "$negated"
+  ocr "$negated"
+}
+
+# ocr_color IMAGE COLOR FUZZ: the one line of text drawn in COLOR, taken
+# apart from the halo and enlarged, as small type needs it.
+ocr_color() {
+  local line=${1%.png}-line.png
+  only_color "$1" "$2" "$3" "$line"
+  convert "$line" -trim -bordercolor white -border 10 -scale 400% -morphology Erode Disk:1 "$line"
+  tesseract "$line" - --psm 7 2>/dev/null | tr -d ' '
+}
+
+# expect_logo IMAGE WHAT: both words of the logo can be read, the large type
+# as it stands, the 13-pixel built-in font word by word.
+expect_logo() {
+  local text
+  text=$(ocr_dark "$1"; ocr_color "$1" "$title_red" 15; ocr_color "$1" "$subtitle_grey" 10)
+  grep -q DROVANE <<<"$text" || fail "$2: no DROVANE; tesseract read: $text"
+  grep -q Recompilation <<<"$text" || fail "$2: no Recompilation; tesseract read: $text"
+}
+
+# press KEYS...: xdotool key names, sent to the launcher's frame.
+press() {
+  xdotool windowfocus --sync "$(frame_window)" key "$@"
+}
+
+# The height in pixels of what is drawn in the logo's red in an image.
+title_red_height() {
+  only_color "$1" "$title_red" 15 - | convert - -trim -format '%h' info:
+}
+
+# Asks the launcher to close, as the close button does (WM_CLOSE).
+close_launcher() { "$e2e_wine" taskkill /im Drovane.exe >/dev/null 2>&1 || fail "taskkill found no Drovane.exe"; }
+
+# The launcher's full exit status, once it has ended.
+exit_status() {
+  wait_until "${1:-120}" "the launcher's end" test -s "$E2E_DIR/status"
+  tr -d '\r\n' <"$E2E_DIR/status"
+}
+
+expect_eq() {
+  [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
+}
