@@ -8,9 +8,9 @@ e2e_setup
 lay_out_finished_build standin_game.dll
 
 start_on_menu
-text=$(read_render "$E2E_DIR/main.png")
-expect_text "$text" 'Play Game' 'Options' 'About' 'Exit' \
-  'v0\.1\.0 +- +rebuilt from your own disc; no game data is included\.'
+# Polled: a streak in a flash may cross the footer's small type for a moment.
+wait_for_text 'v0\.1\.0 +- +rebuilt from your own disc; no game data is included\.'
+expect_text "$e2e_seen_text" 'Play Game' 'Options' 'About' 'Exit'
 
 # The focus is placed without showing; the first key shows where it is.
 press Up

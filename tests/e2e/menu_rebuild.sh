@@ -14,10 +14,10 @@ printf '# drovane stand-in scenario\nSTAGE extract Extract the game from your di
 start_launcher
 wait_for_launcher_window
 park_pointer
-wait_for_text 'Rebuild the game' 60
-text=$(read_render "$E2E_DIR/rebuild.png")
-expect_text "$text" 'The game could not start\. Details: .*game-[0-9]{8}-[0-9]{6}\.log' 'Options' 'About' 'Exit'
-grep -q 'Play Game' <<<"$text" && fail "'Play Game' shows beside 'Rebuild the game'"
+# Polled: a streak in a flash may cross the error's small type for a moment.
+wait_for_text 'The game could not start\. Details: .*game-[0-9]{8}-[0-9]{6}\.log' 60
+expect_text "$e2e_seen_text" 'Rebuild the game' 'Options' 'About' 'Exit'
+grep -q 'Play Game' <<<"$e2e_seen_text" && fail "'Play Game' shows beside 'Rebuild the game'"
 
 # The error line pushes the buttons down by one line of small type and a gap.
 press Up
