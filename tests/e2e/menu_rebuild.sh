@@ -15,7 +15,10 @@ start_launcher
 wait_for_launcher_window
 park_pointer
 # Polled: a streak in a flash may cross the error's small type for a moment.
-wait_for_text 'The game could not start\. Details: .*game-[0-9]{8}-[0-9]{6}\.log' 60
+# The path after it reads unreliably; the log holds the text exactly.
+wait_for_text 'The game could not start\. Details: ' 60
+log_has 'prepare failed: The game could not start\. Details: .*\\game-[0-9]{8}-[0-9]{6}\.log$' ||
+  fail "no 'prepare failed' line with the game log's path"
 expect_text "$e2e_seen_text" 'Rebuild the game' 'Options' 'About' 'Exit'
 grep -q 'Play Game' <<<"$e2e_seen_text" && fail "'Play Game' shows beside 'Rebuild the game'"
 
