@@ -4,19 +4,11 @@
 
 standin_folder=$DROVANE_BUILD/tests/stand_ins
 
-# Tesseract's worker threads spin while they wait; on a machine busy with
-# other tests that turns a second of reading into half a minute.
-export OMP_THREAD_LIMIT=1
-
 # game_setup MODULE: e2e_setup, then a disc image, the settings naming it, a
 # tools folder with its VERSION, and a work folder whose ready marker matches
 # both and whose game module is the stand-in MODULE (a file in the build's stand-ins).
 game_setup() {
   e2e_setup
-  # Wine 8's XInput ends its device thread racing its own unloading, which
-  # Dear ImGui does when the interface goes at play: now and then that kills
-  # the launcher. The gamepad plays no part here, so these runs go without it.
-  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4,xinput1_3,xinput9_1_0,xinput1_2,xinput1_1=d"
 
   local module=$standin_folder/$1
   [ -f "$module" ] || fail "missing stand-in game module $module; build first"

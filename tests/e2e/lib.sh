@@ -17,6 +17,10 @@ DROVANE_EXE=${DROVANE_EXE:-$DROVANE_BUILD/launcher/Drovane.exe}
 DROVANE_EXIT_RUNNER=${DROVANE_EXIT_RUNNER:-$DROVANE_BUILD/tests/stand_ins/exit_status_runner.exe}
 e2e_wine=/usr/lib/wine/wine64
 
+# Tesseract's worker threads spin while they wait; on a busy machine that
+# turns a second of reading into half a minute.
+export OMP_THREAD_LIMIT=1
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
