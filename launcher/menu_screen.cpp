@@ -22,6 +22,10 @@
 MenuPage menu_page = MenuPage::Main;
 bool menu_focus_done = false;
 
+// Dear ImGui lets go of a held control when Escape comes, before the page is
+// drawn; what was held at the end of the previous frame still counts as in use.
+static bool item_active_last_frame = false;
+
 static const char* const resolution_items[3] = {
     "1x  (640 x 480, the Xbox's own)",
     "2x  (1280 x 960)",
@@ -289,10 +293,11 @@ void draw_menu_screen()
             draw_back_button();
 
             // Escape or the gamepad's right face button, unless a control is in use.
-            if (!ImGui::IsAnyItemActive() &&
+            if (!ImGui::IsAnyItemActive() && !item_active_last_frame &&
                 (ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false) || ImGui::IsKeyPressed(ImGuiKey_Escape, false)))
                 go_to_main_page();
         }
+        item_active_last_frame = ImGui::IsAnyItemActive();
     }
     ImGui::End();
 }
