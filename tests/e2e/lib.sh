@@ -17,6 +17,10 @@ DROVANE_EXE=${DROVANE_EXE:-$DROVANE_BUILD/launcher/Drovane.exe}
 DROVANE_EXIT_RUNNER=${DROVANE_EXIT_RUNNER:-$DROVANE_BUILD/tests/stand_ins/exit_status_runner.exe}
 e2e_wine=/usr/lib/wine/wine64
 
+# Tesseract's worker threads spin while they wait; on a busy machine that
+# turns a second of reading into half a minute.
+export OMP_THREAD_LIMIT=1
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -185,20 +189,32 @@ ocr_dark() {
   ocr "$negated"
 }
 
-# ocr_color IMAGE COLOR FUZZ: the one line of text drawn in COLOR, taken
-# apart from the halo and enlarged, as small type needs it.
+# ocr_color IMAGE COLOR FUZZ [PSM]: the one line of text drawn in COLOR, taken
+# apart from the halo and enlarged, as small type needs it. PSM 6 reads a
+# block instead, where stray dots of another colour share the line's area.
 ocr_color() {
   local line=${1%.png}-line.png
   only_color "$1" "$2" "$3" "$line"
   convert "$line" -trim -bordercolor white -border 10 -scale 400% -morphology Erode Disk:1 "$line"
-  tesseract "$line" - --psm 7 2>/dev/null | tr -d ' '
+  tesseract "$line" - --psm "${4:-7}" 2>/dev/null | tr -d ' '
+}
+
+# logo_area IMAGE OUT: the band from the title's top to twice its height
+# below it, so that the screen's own grey text stays out of the subtitle's line.
+logo_area() {
+  local box height top
+  box=$(only_color "$1" "$title_red" 15 - | convert - -format '%@' info:)
+  [[ $box =~ ^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$ ]] || fail "no logo title in $1"
+  height=${BASH_REMATCH[1]} top=${BASH_REMATCH[2]}
+  convert "$1" -crop "x$((2 * height + 10))+0+$top" +repage "$2"
 }
 
 # expect_logo IMAGE WHAT: both words of the logo can be read, the large type
 # as it stands, the 13-pixel built-in font word by word.
 expect_logo() {
-  local text
-  text=$(ocr_dark "$1"; ocr_color "$1" "$title_red" 15; ocr_color "$1" "$subtitle_grey" 10)
+  local logo=${1%.png}-logo.png text
+  logo_area "$1" "$logo"
+  text=$(ocr_dark "$logo"; ocr_color "$logo" "$title_red" 15; ocr_color "$logo" "$subtitle_grey" 10 6)
   grep -q DROVANE <<<"$text" || fail "$2: no DROVANE; tesseract read: $text"
   grep -q Recompilation <<<"$text" || fail "$2: no Recompilation; tesseract read: $text"
 }

@@ -6,11 +6,14 @@
 //   narrow.<variable>   getenv at prepare, decoded from the ANSI code page
 //   work, log           the two prepare arguments
 //   window, client      at run: "live" or "dead", and the client size as WxH
+//   run.<variable>      GetEnvironmentVariableW at run
+//   run.thread=ended    once the thread that called run has ended
 // STANDIN_GAME_RUN=wait keeps run from returning; otherwise it returns at once.
 // Compile-time variants: STANDIN_GAME_API_VERSION, STANDIN_GAME_PREPARE_RESULT,
 // STANDIN_GAME_WITHOUT_RUN, STANDIN_GAME_USES_DEPENDENCY.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +42,7 @@ const wchar_t* const variables[] = {
 std::wstring at_attach;
 std::wstring record_path;
 int api_calls = 0;
+std::atomic<DWORD> run_thread{0};
 
 std::string utf8(const std::wstring& text)
 {
@@ -85,6 +89,9 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*)
     if (reason == DLL_PROCESS_ATTACH)
         for (const wchar_t* name : variables)
             at_attach += std::wstring(L"attach.") + name + L"=" + system_value(name) + L"\n";
+    // Tells a test that the launcher outlived the thread it ran the game on.
+    if (reason == DLL_THREAD_DETACH && run_thread && GetCurrentThreadId() == run_thread)
+        append(record_path, L"run.thread=ended\n");
     return TRUE;
 }
 
@@ -117,12 +124,17 @@ extern "C" __declspec(dllexport) int drovane_game_prepare(const wchar_t* work_fo
 #ifndef STANDIN_GAME_WITHOUT_RUN
 extern "C" __declspec(dllexport) void drovane_game_run(HWND window)
 {
+    run_thread = GetCurrentThreadId();
     RECT client = {};
     bool live = IsWindow(window);
     if (live)
         GetClientRect(window, &client);
-    append(record_path, std::wstring(L"window=") + (live ? L"live" : L"dead") + L"\nclient=" +
-                            std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) + L"\n");
+    std::wstring record;
+    for (const wchar_t* name : variables)
+        record += std::wstring(L"run.") + name + L"=" + system_value(name) + L"\n";
+    record += std::wstring(L"window=") + (live ? L"live" : L"dead") + L"\nclient=" + std::to_wstring(client.right) +
+              L"x" + std::to_wstring(client.bottom) + L"\n";
+    append(record_path, record);
     if (system_value(L"STANDIN_GAME_RUN") == L"wait")
         Sleep(INFINITE);
 }
