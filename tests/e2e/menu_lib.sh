@@ -3,8 +3,6 @@
 # Points are given in the 960x720 render area of a 96-DPI window.
 
 e2e_stand_ins=$DROVANE_BUILD/tests/stand_ins
-# Tesseract's worker threads only slow it down on a machine busy with other runs.
-export OMP_THREAD_LIMIT=1
 
 # make_disc_image PATH: a sparse image that carries the Xbox disc magic at 0x10000.
 make_disc_image() {
