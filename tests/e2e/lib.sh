@@ -49,9 +49,14 @@ wait_until() {
 copy_wine_prefix() {
   local from=$1 to=$2
   [ -f "$from/.drovane-ready" ] || fail "no prepared Wine prefix in $from; run scripts/setup"
-  cp -al "$from" "$to"
+  # Unit tests running alongside create and delete files in the prefix's Temp
+  # folder meanwhile: a file that vanishes during the copy is no loss.
+  cp -al "$from" "$to" 2>/dev/null || true
+  [ -f "$to/system.reg" ] && [ -f "$to/user.reg" ] || fail "could not copy the Wine prefix $from"
   find "$to" -type f \( -size -64k -o -name '*.reg' \) -print0 |
-    while IFS= read -r -d '' file; do cp --remove-destination "$from/${file#"$to"/}" "$file"; done
+    while IFS= read -r -d '' file; do
+      cp --remove-destination "$from/${file#"$to"/}" "$file" 2>/dev/null || rm -f "$file"
+    done
 }
 
 e2e_cleanup() {
