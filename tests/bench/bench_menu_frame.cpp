@@ -7,11 +7,10 @@
 //
 // Every frame is timed with the performance counter. A frame runs on one
 // thread and never waits, so that time is its CPU time except where the
-// thread was preempted, which the median leaves out; the thread's CPU time
-// over all frames of a screen gives a second mean (coarse per block, summed
-// over all of them). The screens run in alternating blocks, each in a Dear
-// ImGui context of its own sharing one font atlas, so a change in the
-// machine's load meets both alike.
+// thread was preempted, which the median leaves out. (Wine counts a thread's
+// CPU time in 10 ms steps, too coarse for frames this short.) The screens run
+// in alternating blocks, each in a Dear ImGui context of its own sharing one
+// font atlas, so a change in the machine's load meets both alike.
 //
 // Usage: bench_menu_frame [FRAMES]   (frames per screen, default 20000)
 #include "game_host.h"
@@ -38,7 +37,6 @@ struct Measured {
     void (*draw)();
     ImGuiContext* context;
     std::vector<double> frame_microseconds;
-    double cpu_seconds;
     int vertices;  // in the last frame, to show what a frame draws
 };
 
@@ -50,14 +48,6 @@ double counter_seconds()
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
     return double(now.QuadPart) / double(frequency.QuadPart);
-}
-
-double thread_cpu_seconds()
-{
-    FILETIME created, ended, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
-    auto ticks = [](const FILETIME& t) { return (unsigned long long)t.dwHighDateTime << 32 | t.dwLowDateTime; };
-    return double(ticks(kernel) + ticks(user)) * 1e-7;
 }
 
 ImGuiContext* make_context(ImFontAtlas* shared_fonts)
@@ -86,15 +76,12 @@ void frame(void (*draw)())
 void run_frames(Measured& screen, int frames, bool timed)
 {
     ImGui::SetCurrentContext(screen.context);
-    const double cpu_start = thread_cpu_seconds();
     for (int i = 0; i < frames; ++i) {
         const double start = counter_seconds();
         frame(screen.draw);
         if (timed)
             screen.frame_microseconds.push_back((counter_seconds() - start) * 1e6);
     }
-    if (timed)
-        screen.cpu_seconds += thread_cpu_seconds() - cpu_start;
     screen.vertices = ImGui::GetDrawData()->TotalVtxCount;
 }
 
@@ -123,8 +110,8 @@ int main(int argc, char** argv)
 
     // The menu as it shows a game that can be played.
     game_entry_points.run = run_game;
-    Measured disc = {"disc screen", draw_disc_screen, first, {}, 0.0, 0};
-    Measured menu = {"menu main page", draw_menu_screen, make_context(ImGui::GetIO().Fonts), {}, 0.0, 0};
+    Measured disc = {"disc screen", draw_disc_screen, first, {}, 0};
+    Measured menu = {"menu main page", draw_menu_screen, make_context(ImGui::GetIO().Fonts), {}, 0};
 
     run_frames(disc, warm_up_frames, false);
     run_frames(menu, warm_up_frames, false);
@@ -137,11 +124,11 @@ int main(int argc, char** argv)
 
     printf("interface frame, 960x720 at scale 1, %d frames per screen in blocks of %d, microseconds\n", frames,
            block_frames);
-    printf("%-16s %9s %9s %9s %9s\n", "", "median", "mean", "cpu mean", "vertices");
+    printf("%-16s %9s %9s %9s\n", "", "median", "mean", "vertices");
     for (const Measured* screen : {&disc, &menu})
-        printf("%-16s %9.1f %9.1f %9.1f %9d\n", screen->name, median(screen->frame_microseconds),
-               mean(screen->frame_microseconds), screen->cpu_seconds * 1e6 / frames, screen->vertices);
-    printf("%-16s %9.2f %9.2f %9.2f\n", "menu / disc", median(menu.frame_microseconds) / median(disc.frame_microseconds),
-           mean(menu.frame_microseconds) / mean(disc.frame_microseconds), menu.cpu_seconds / disc.cpu_seconds);
+        printf("%-16s %9.1f %9.1f %9d\n", screen->name, median(screen->frame_microseconds),
+               mean(screen->frame_microseconds), screen->vertices);
+    printf("%-16s %9.2f %9.2f\n", "menu / disc", median(menu.frame_microseconds) / median(disc.frame_microseconds),
+           mean(menu.frame_microseconds) / mean(disc.frame_microseconds));
     return 0;
 }
