@@ -1,5 +1,6 @@
 #include "speed_lines.h"
 
+#include "look.h"
 #include "window.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ SpeedLines speed_lines;
 namespace {
 
 const ImVec4 base_color(0.55f, 0.58f, 0.66f, 1.0f);
-// Same value as color_orange; kept here so the background needs nothing of the look's globals.
-const ImVec4 flash_color(1.0f, 0.55f, 0.06f, 1.0f);
 
 float blend(float base, float target, float level)
 {
@@ -62,8 +61,8 @@ FlashLook flash_look(float level)
     // At high frame rates the first frames after a flash still show it in full.
     const float f = level > 0.99f ? 1.0f : level;
     FlashLook look;
-    look.color = ImVec4(blend(base_color.x, flash_color.x, f), blend(base_color.y, flash_color.y, f),
-                        blend(base_color.z, flash_color.z, f), 1.0f);
+    look.color = ImVec4(blend(base_color.x, color_orange.x, f), blend(base_color.y, color_orange.y, f),
+                        blend(base_color.z, color_orange.z, f), 1.0f);
     look.speed_factor = 2.2f * f * f + 1.0f;
     look.widening = 1.0f + f;
     look.opacity_factor = (f + f) + 1.0f;
