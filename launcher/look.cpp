@@ -80,7 +80,7 @@ void push_theme()
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.45f, 0.46f, 0.50f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.21f, 0.22f, 0.25f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color_orange);
-    ImGui::PushStyleColor(ImGuiCol_NavHighlight, color_orange);
+    ImGui::PushStyleColor(ImGuiCol_NavCursor, color_orange);
 
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 3.0f * ui_scale);

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+// Navigation, focus, the progress bar and the font defaults behave as this
+// version has them; another version needs the screens checked again.
+static_assert(IMGUI_VERSION_NUM == 19180, "the launcher is written against Dear ImGui 1.91.8");
+
 // The backend's header keeps this declaration behind a comment.
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
