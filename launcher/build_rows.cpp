@@ -21,6 +21,15 @@ StageRowState stage_row_state(const std::string& key, const std::string& stage_k
     return StageRowState::Pending;
 }
 
+float bar_fraction(float progress, bool done, double time)
+{
+    if (done)
+        return 1.0f;
+    if (progress < 0.0f)
+        return -1.0f - static_cast<float>(time);  // below zero from the very first frame
+    return progress;
+}
+
 std::string cut_detail(const std::string& detail)
 {
     // Counts bytes, so the cut may fall inside a multi-byte character.

@@ -17,5 +17,11 @@ enum class StageRowState { Current, Finished, Pending };
 StageRowState stage_row_state(const std::string& key, const std::string& stage_key,
                               const std::vector<std::string>& stages_started, bool done, bool failed);
 
+// The fraction the progress bar is given: 1 once done, else the progress as
+// it came, except that a negative progress becomes a value that keeps moving
+// with the time in seconds, since Dear ImGui animates its indeterminate bar
+// only from a negative fraction that changes from frame to frame.
+float bar_fraction(float progress, bool done, double time);
+
 // The detail line: whole up to 90 bytes, else its first 90 bytes and "...".
 std::string cut_detail(const std::string& detail);

@@ -65,7 +65,7 @@ static int draw_failure_view(const BuildJob& job, float x0, float column)
 
 static void draw_progress_view(const BuildJob& job, bool done, float x0, float column)
 {
-    ImGui::ProgressBar(done ? 1.0f : job.progress, ImVec2(column, 0),
+    ImGui::ProgressBar(bar_fraction(job.progress, done, ImGui::GetTime()), ImVec2(column, 0),
                        done ? "Done" : job.stage_caption.c_str());
     ImGui::SetCursorPosX(x0);
     ImGui::PushFont(font_small);

@@ -56,3 +56,15 @@ TEST(DetailLine, CutAfterNinetyBytes)
     const std::string split = std::string(89, 'd') + "\xc3\xa9" + "tail";
     EXPECT_EQ(cut_detail(split), std::string(89, 'd') + "\xc3" + "...");
 }
+
+TEST(ProgressBar, NegativeProgressKeepsTheBarMoving)
+{
+    EXPECT_EQ(bar_fraction(0.42f, false, 7.0), 0.42f);
+    EXPECT_EQ(bar_fraction(1.5f, false, 7.0), 1.5f);  // Dear ImGui fills the bar wholly
+    EXPECT_EQ(bar_fraction(-0.05f, true, 7.0), 1.0f);
+    EXPECT_EQ(bar_fraction(0.3f, true, 7.0), 1.0f);
+    // Indeterminate: negative on the first frame already, and different a moment later.
+    EXPECT_LT(bar_fraction(-0.05f, false, 0.0), 0.0f);
+    EXPECT_LT(bar_fraction(-0.05f, false, 0.25), 0.0f);
+    EXPECT_NE(bar_fraction(-0.05f, false, 0.0), bar_fraction(-0.05f, false, 0.25));
+}

@@ -67,13 +67,14 @@ TEST_F(LoadFonts, TakesAllFiveFromTheFirstCandidateAtScaledSizes)
     add_font(L"tahomabd.ttf");
     load_fonts_from_folder(fonts_.path(), 1.5f);
 
+    // Dear ImGui keeps whole pixels: 15 x 1.5 = 22.5 becomes 22.
     const struct {
         ImFont* font;
         const char* name;
         float size;
     } expected[] = {
         {font_body, "tahomabd.ttf, 30px", 30.0f},
-        {font_small, "tahomabd.ttf, 22px", 22.5f},
+        {font_small, "tahomabd.ttf, 22px", 22.0f},
         {font_subtitle, "tahomabd.ttf, 60px", 60.0f},
         {font_buttons, "tahomabd.ttf, 39px", 39.0f},
         {font_title, "tahomabd.ttf, 144px", 144.0f},
@@ -139,6 +140,7 @@ TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
             EXPECT_EQ(font, font_body) << c.name;
         ASSERT_TRUE(source_of(font_body)) << c.name;
         EXPECT_EQ(source_name(font_body).rfind("ProggyClean.ttf", 0), 0u) << c.name << ": " << source_name(font_body);
-        EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.5f) << c.name;
+        // 13 x 1.5 = 19.5, kept as whole pixels by Dear ImGui.
+        EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.0f) << c.name;
     }
 }

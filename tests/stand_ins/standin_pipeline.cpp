@@ -7,6 +7,7 @@
 // at once, unless it is a directive:
 //   # ...              a comment
 //   #wait N            sleep N milliseconds
+//   #until NAME        wait until <work>\NAME exists (a test's go-ahead), at most ten minutes
 //   #raw TEXT          print TEXT without a line feed (escapes \n \r \t \\)
 //   #repeat N TEXT     print TEXT (same escapes) N times, in large writes
 //   #err TEXT          print TEXT and a line feed to standard error
@@ -136,6 +137,13 @@ static bool run_directive(const std::string& word, const std::string& argument, 
 {
     if (word == "wait") {
         Sleep(strtoul(argument.c_str(), nullptr, 10));
+    } else if (word == "until") {
+        std::wstring file = work + L"\\" + std::wstring(argument.begin(), argument.end());
+        for (int tries = 0; GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES; ++tries) {
+            if (tries == 30000)
+                return false;
+            Sleep(20);
+        }
     } else if (word == "raw") {
         write_all(STD_OUTPUT_HANDLE, unescape(argument));
     } else if (word == "repeat") {
