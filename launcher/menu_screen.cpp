@@ -22,15 +22,22 @@
 MenuPage menu_page = MenuPage::Main;
 bool menu_focus_done = false;
 
-// Dear ImGui lets go of a held control when Escape comes, before the page is
-// drawn; what was held at the end of the previous frame still counts as in use.
-static bool item_active_last_frame = false;
+// Dear ImGui lets go of a held control, and closes an open list, when Escape
+// comes, before the page is drawn; what was in use at the end of the previous
+// frame still counts as in use.
+static bool control_in_use_last_frame = false;
 
 static const char* const resolution_items[3] = {
     "1x  (640 x 480, the Xbox's own)",
     "2x  (1280 x 960)",
     "3x  (1920 x 1440)",
 };
+
+// A control is in use while it is held or edited, and while a list of it is open.
+static bool control_in_use()
+{
+    return ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
 
 static void go_to_main_page()
 {
@@ -293,11 +300,11 @@ void draw_menu_screen()
             draw_back_button();
 
             // Escape or the gamepad's right face button, unless a control is in use.
-            if (!ImGui::IsAnyItemActive() && !item_active_last_frame &&
+            if (!control_in_use() && !control_in_use_last_frame &&
                 (ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, false) || ImGui::IsKeyPressed(ImGuiKey_Escape, false)))
                 go_to_main_page();
         }
-        item_active_last_frame = ImGui::IsAnyItemActive();
+        control_in_use_last_frame = control_in_use();
     }
     ImGui::End();
 }

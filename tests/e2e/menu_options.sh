@@ -54,6 +54,13 @@ click_frame 245 354
 wait_for_setting 'scale=3'
 wait_for_text '^3x +\(1920 x 1440\)'
 
+# Escape with the list open only closes the list; the page stays.
+click_frame 478 268
+wait_for_text '1x +\(640 x 480'
+press Escape
+list_closed_on_options_page() { on_options_page && ! grep -q '1x +(640' <<<"$e2e_seen_text"; }
+wait_until 20 "the list closed by Escape, the Options page still shown" list_closed_on_options_page
+
 click_frame 177 364
 wait_for_setting 'async=0'
 expect_eq "$(grep -c . "$E2E_DATA/settings.ini")" 6 "lines in settings.ini"
