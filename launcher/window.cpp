@@ -335,6 +335,10 @@ void init_ui()
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    // Escape (and the gamepad's back button) leaves the Options and About pages
+    // and lets go of a held control; elsewhere it does nothing. By default
+    // Dear ImGui would also drop the keyboard focus on it.
+    io.ConfigNavEscapeClearFocusItem = false;
 
     load_fonts(ui_scale);
     ImGui::GetStyle().ScaleAllSizes(ui_scale);

@@ -19,6 +19,13 @@ shoot_render "$E2E_DIR/main-focus.png"
 expect_nav_frame "$E2E_DIR/main-focus.png" "first key on the main page" \
   $play_button_y $options_button_y $about_button_y $exit_button_y
 
+# Escape does nothing on the main page: the focus stays, and shows, where it was.
+press Escape
+settle
+shoot_render "$E2E_DIR/main-escape.png"
+expect_nav_frame "$E2E_DIR/main-escape.png" "Escape on the main page" \
+  $play_button_y $options_button_y $about_button_y $exit_button_y
+
 press Down Down Down
 settle
 shoot_render "$E2E_DIR/main-exit-focus.png"
