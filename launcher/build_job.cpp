@@ -29,12 +29,36 @@ std::wstring build_log_name(const SYSTEMTIME& time)
     return name;
 }
 
+std::wstring quote_argument(const std::wstring& argument)
+{
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes escape only when a quote follows: then each is doubled
+        // and the quote gets one of its own. Elsewhere they stay as they are.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    // The closing quote is a quote like any other.
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
 std::wstring build_command_line(const std::wstring& interpreter, const std::wstring& script,
                                 const std::wstring& iso, const std::wstring& work,
                                 const std::wstring& tools)
 {
-    return L"\"" + interpreter + L"\" -u \"" + script + L"\" --iso \"" + iso + L"\" --work \"" + work +
-           L"\" --bundle \"" + tools + L"\"";
+    // The program name is read up to the next quote, without escapes, by
+    // CreateProcessW and by the C runtime alike, so it is quoted as it is. A
+    // path holding a quote names no file, and the tools check refuses it first.
+    return L"\"" + interpreter + L"\" -u " + quote_argument(script) + L" --iso " + quote_argument(iso) +
+           L" --work " + quote_argument(work) + L" --bundle " + quote_argument(tools);
 }
 
 static bool is_missing(const std::wstring& file)

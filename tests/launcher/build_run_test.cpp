@@ -198,6 +198,45 @@ TEST_F(BuildRun, PathsWithBlanksAndNonAsciiReachThePipelineWhole)
     EXPECT_EQ(ready[L"version"], L"v 1.2");
 }
 
+TEST_F(BuildRun, PipelineReceivesEveryPathAsTheLauncherHoldsIt)
+{
+    // Folders that Wine cannot create (a quote, a share that is not there) still
+    // reach the pipeline as the work folder; only the tools folder must exist.
+    struct Case {
+        const char* name;
+        std::wstring tools;
+        std::wstring data;
+        std::wstring iso;
+    } cases[] = {
+        {"plain", root / L"tools", root / L"data", root / L"disc.iso"},
+        {"blanks and non-ASCII", root / L"tools \u00fc \u65e5\u672c", root / L"data \u00e9 \u00df",
+         root / L"my disc \u00f8.iso"},
+        {"trailing backslashes", root / L"tools\\", root / L"data\\", root / L"images\\\\"},
+        {"drive root", root / L"tools", root / L"data", L"D:\\"},
+        {"UNC paths", root / L"tools", L"\\\\server\\share\\drovane data", L"\\\\server\\share\\disc.iso"},
+        {"quotes", root / L"tools", root / L"da\"ta \\\"x\\\"", root / L"say \"hi\" \\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_folders(c.tools, c.data);
+        launcher_settings.iso = c.iso;
+        make_test_tools(c.tools, "#args\nDONE ok\n");
+        std::wstring received = join_path(launcher_paths.tools_folder, L"python\\args.txt");
+        DeleteFileW(received.c_str());
+        std::shared_ptr<BuildJob> job = run_build();
+        EXPECT_TRUE(job->done) << (job->errors.empty() ? "" : job->errors[0]);
+
+        const LauncherPaths& p = launcher_paths;
+        EXPECT_EQ(p.tools_folder, c.tools);
+        std::string expected;
+        for (const std::wstring& argument : {p.interpreter_file, std::wstring(L"-u"), p.build_script_file,
+                                              std::wstring(L"--iso"), c.iso, std::wstring(L"--work"), p.work_folder,
+                                              std::wstring(L"--bundle"), p.tools_folder})
+            expected += wide_to_utf8(argument) + "\n";
+        EXPECT_EQ(read_file(received), expected);
+    }
+}
+
 TEST_F(BuildRun, MissingToolsFailWithoutStartingAnything)
 {
     struct Case {
