@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 std::shared_ptr<BuildJob> current_build;
 HANDLE build_job_object = nullptr;
@@ -85,6 +86,52 @@ static void join_build_job_object(HANDLE process)
         AssignProcessToJobObject(build_job_object, process);
 }
 
+static bool is_inheritable(HANDLE handle)
+{
+    DWORD flags = 0;
+    return handle && handle != INVALID_HANDLE_VALUE && GetHandleInformation(handle, &flags) &&
+           (flags & HANDLE_FLAG_INHERIT);
+}
+
+// Creates the build process suspended and without a window, its standard
+// output and standard error on the pipe's write end. On failure `error` is the
+// code to report.
+static bool create_build_process(std::wstring& command_line, HANDLE write_end, PROCESS_INFORMATION& process,
+                                 DWORD& error)
+{
+    STARTUPINFOEXW startup = {};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.StartupInfo.hStdOutput = write_end;
+    startup.StartupInfo.hStdError = write_end;
+
+    // Inheritance is on for the standard handles, but the child gets only the
+    // handles listed here: any other inheritable handle of the launcher (its
+    // own log, the log of an older build still being read) stays out of the
+    // pipeline and of everything the pipeline starts.
+    std::vector<HANDLE> inherited = {write_end};
+    if (is_inheritable(startup.StartupInfo.hStdInput))
+        inherited.push_back(startup.StartupInfo.hStdInput);
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> attributes(size);
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size)) {
+        error = GetLastError();
+        return false;
+    }
+    bool created = UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                             inherited.data(), inherited.size() * sizeof(HANDLE), nullptr,
+                                             nullptr) &&
+                   CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, TRUE,
+                                  CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                  nullptr, &startup.StartupInfo, &process);
+    error = created ? 0 : GetLastError();
+    DeleteProcThreadAttributeList(startup.lpAttributeList);
+    return created;
+}
+
 void start_build(const std::shared_ptr<BuildJob>& job)
 {
     const LauncherPaths& paths = launcher_paths;
@@ -113,20 +160,11 @@ void start_build(const std::shared_ptr<BuildJob>& job)
                                                    launcher_settings.iso, paths.work_folder,
                                                    paths.tools_folder);
 
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = write_end;
-    startup.hStdError = write_end;
-
     // CreateProcessW may write into the command line it is given.
     std::wstring writable = command_line;
     PROCESS_INFORMATION process = {};
-    BOOL created = CreateProcessW(nullptr, &writable[0], nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                                  &process);
-    DWORD create_error = created ? 0 : GetLastError();
+    DWORD create_error = 0;
+    bool created = create_build_process(writable, write_end, process, create_error);
     CloseHandle(write_end);
     if (!created) {
         CloseHandle(read_end);

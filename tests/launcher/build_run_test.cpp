@@ -326,6 +326,40 @@ TEST_F(BuildRun, TryAgainLeavesTheOlderBuildToFinishOnItsOwn)
     EXPECT_TRUE(log_has_line("build finished: exit 0, done")) << new_log();
 }
 
+TEST_F(BuildRun, PipelineHoldsNoFileOfTheLauncher)
+{
+    // An older build still being read: its reader holds its build log open.
+    make_test_tools(launcher_paths.tools_folder, "STAGE extract Extract\n#pid\n#wait 60000\n");
+    begin_build();
+    std::shared_ptr<BuildJob> older = current_build;
+    ASSERT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lock(older->mutex);
+        return !older->stages_started.empty();
+    }));
+
+    make_test_tools(launcher_paths.tools_folder, "#handles\nDONE ok\n");
+    std::shared_ptr<BuildJob> newer = run_build();
+    EXPECT_TRUE(newer->done);
+    std::string held = read_file(join_path(launcher_paths.work_folder, L"handles.txt"));
+    // The pipeline holds its current folder, the launcher's: so the listing works.
+    std::string current_folder = file_identity(L".");
+    ASSERT_FALSE(current_folder.empty());
+    EXPECT_NE(held.find(current_folder), std::string::npos) << held;
+    for (const std::wstring& file : {launcher_log_file(), older->log_path}) {
+        std::string identity = file_identity(file);
+        ASSERT_FALSE(identity.empty()) << wide_to_utf8(file);
+        EXPECT_EQ(held.find(identity), std::string::npos) << wide_to_utf8(file) << " reached the pipeline:\n" << held;
+    }
+
+    DWORD pid = std::stoul(read_file(join_path(launcher_paths.work_folder, L"pids.txt")));
+    HANDLE pipeline = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    ASSERT_NE(pipeline, nullptr);
+    TerminateProcess(pipeline, 1);
+    CloseHandle(pipeline);
+    current_build.reset();
+    EXPECT_TRUE(wait_for_reader(older));
+}
+
 TEST_F(BuildRun, LinesWaitWhileTheScreenHoldsTheJob)
 {
     // Far more output than the pipe holds, so the pipeline blocks while the

@@ -16,6 +16,9 @@
 //   #spawn             start a copy of this program that appends its id to
 //                      <work>\pids.txt and then waits a minute
 //   #exit N            end now with exit code N (0 to 4294967295)
+//   #handles           write <work>\handles.txt: one line per file or folder this
+//                      process holds open, "<volume serial>-<file index> <path>"
+//                      (both in hex, as file_identity in test_tools.h forms them)
 //   #args              write the nine arguments received (the program name
 //                      first), one a line in UTF-8, to args.txt beside this program
 // The end of the scenario ends the program with 0. A wrong command line or
@@ -128,6 +131,32 @@ static bool write_arguments(wchar_t** argv)
     return fclose(file) == 0;
 }
 
+// The handle values of a young process are small multiples of 4.
+static bool write_handles(const std::wstring& work)
+{
+    std::string lines;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        HANDLE handle = reinterpret_cast<HANDLE>(value);
+        DWORD flags;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetHandleInformation(handle, &flags) || GetFileType(handle) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle, &info))
+            continue;
+        char identity[32];
+        snprintf(identity, sizeof identity, "%08lx-%08lx%08lx", info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                 info.nFileIndexLow);
+        wchar_t path[MAX_PATH * 4];
+        DWORD length = GetFinalPathNameByHandleW(handle, path, MAX_PATH * 4, 0);
+        lines += std::string(identity) + " " + utf8(std::wstring(path, length < MAX_PATH * 4 ? length : 0)) + "\n";
+    }
+    CreateDirectoryW(work.c_str(), nullptr);
+    FILE* file = _wfopen((work + L"\\handles.txt").c_str(), L"wb");
+    if (!file)
+        return false;
+    fwrite(lines.data(), 1, lines.size(), file);
+    return fclose(file) == 0;
+}
+
 static int run_child(const std::wstring& work)
 {
     append_pid(work);
@@ -195,6 +224,8 @@ static bool run_directive(const std::string& word, const std::string& argument, 
     } else if (word == "spawn") {
         CreateDirectoryW(work.c_str(), nullptr);
         return spawn_child(work);
+    } else if (word == "handles") {
+        return write_handles(work);
     } else if (word == "args") {
         return write_arguments(argv);
     } else if (word == "exit") {
