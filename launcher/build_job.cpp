@@ -1,12 +1,12 @@
 #include "build_job.h"
 
 #include "log.h"
+#include "log_files.h"
 #include "paths.h"
 #include "screen.h"
 #include "settings.h"
 #include "text.h"
 
-#include <cwchar>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -20,14 +20,6 @@ void BuildJob::fail(const std::string& message)
     failed = true;
     errors.push_back(message);
     log_line("build: %s", message.c_str());
-}
-
-std::wstring build_log_name(const SYSTEMTIME& time)
-{
-    wchar_t name[64];
-    swprintf(name, 64, L"build-%04d%02d%02d-%02d%02d%02d.log", time.wYear, time.wMonth, time.wDay,
-             time.wHour, time.wMinute, time.wSecond);
-    return name;
 }
 
 std::wstring quote_argument(const std::wstring& argument)
@@ -138,10 +130,18 @@ void start_build(const std::shared_ptr<BuildJob>& job)
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    job->log_path = join_path(paths.logs_folder, build_log_name(now));
+    ReservedLog log = reserve_log_file(paths.logs_folder, timed_log_stem(L"build", now));
+    job->log_path = log.path;
+    // Only a build whose output is read has a log: a start that fails gives
+    // its name back.
+    auto fail_start = [&](const std::string& message) {
+        if (log.created)
+            DeleteFileW(log.path.c_str());
+        job->fail(message);
+    };
 
     if (is_missing(paths.interpreter_file) || is_missing(paths.build_script_file)) {
-        job->fail("The build tools are missing from the tools folder next to Drovane.exe.");
+        fail_start("The build tools are missing from the tools folder next to Drovane.exe.");
         return;
     }
 
@@ -149,7 +149,7 @@ void start_build(const std::shared_ptr<BuildJob>& job)
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) {
-        job->fail("Could not start the build (pipe).");
+        fail_start("Could not start the build (pipe).");
         return;
     }
     // Only the write end goes to the child; a child holding the read end too
@@ -168,7 +168,7 @@ void start_build(const std::shared_ptr<BuildJob>& job)
     CloseHandle(write_end);
     if (!created) {
         CloseHandle(read_end);
-        job->fail("Could not start the build (error " + std::to_string(create_error) + ").");
+        fail_start("Could not start the build (error " + std::to_string(create_error) + ").");
         return;
     }
 
@@ -186,7 +186,7 @@ void start_build(const std::shared_ptr<BuildJob>& job)
     } catch (const std::system_error&) {
         CloseHandle(read_end);
         CloseHandle(process.hProcess);
-        job->fail("Could not follow the build (no reader thread).");
+        fail_start("Could not follow the build (no reader thread).");
     }
 }
 

@@ -44,9 +44,6 @@ void begin_build();
 // Launches the pipeline for the job and hands its output to a reader thread.
 void start_build(const std::shared_ptr<BuildJob>& job);
 
-// "build-YYYYMMDD-hhmmss.log" for the given local time.
-std::wstring build_log_name(const SYSTEMTIME& time);
-
 // One argument in double quotes, escaped so that the C runtime's argument
 // parsing and CommandLineToArgvW read back exactly the given text.
 std::wstring quote_argument(const std::wstring& argument);

@@ -1,4 +1,4 @@
-// The build output's line protocol, line cutting, and the names the build runner forms.
+// The build output's line protocol, line cutting, and the command line the build runner forms.
 #include "build_job.h"
 #include "line_splitter.h"
 #include "text.h"
@@ -243,20 +243,6 @@ TEST(BuildStart, QuotedArgumentReadsBackUnchanged)
         EXPECT_EQ(std::wstring(arguments[2]), L"next");
         LocalFree(arguments);
     }
-}
-
-TEST(BuildStart, BuildLogNameIsZeroPaddedLocalTime)
-{
-    SYSTEMTIME time = {};
-    time.wYear = 2026;
-    time.wMonth = 1;
-    time.wDay = 2;
-    time.wHour = 3;
-    time.wMinute = 4;
-    time.wSecond = 5;
-    EXPECT_EQ(build_log_name(time), L"build-20260102-030405.log");
-    time = {9999, 12, 0, 31, 23, 59, 59, 999};
-    EXPECT_EQ(build_log_name(time), L"build-99991231-235959.log");
 }
 
 }  // namespace
