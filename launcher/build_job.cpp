@@ -1,14 +1,15 @@
 #include "build_job.h"
 
 #include "log.h"
+#include "log_files.h"
 #include "paths.h"
 #include "screen.h"
 #include "settings.h"
 #include "text.h"
 
-#include <cwchar>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 std::shared_ptr<BuildJob> current_build;
 HANDLE build_job_object = nullptr;
@@ -21,20 +22,36 @@ void BuildJob::fail(const std::string& message)
     log_line("build: %s", message.c_str());
 }
 
-std::wstring build_log_name(const SYSTEMTIME& time)
+std::wstring quote_argument(const std::wstring& argument)
 {
-    wchar_t name[64];
-    swprintf(name, 64, L"build-%04d%02d%02d-%02d%02d%02d.log", time.wYear, time.wMonth, time.wDay,
-             time.wHour, time.wMinute, time.wSecond);
-    return name;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes escape only when a quote follows: then each is doubled
+        // and the quote gets one of its own. Elsewhere they stay as they are.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    // The closing quote is a quote like any other.
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
 }
 
 std::wstring build_command_line(const std::wstring& interpreter, const std::wstring& script,
                                 const std::wstring& iso, const std::wstring& work,
                                 const std::wstring& tools)
 {
-    return L"\"" + interpreter + L"\" -u \"" + script + L"\" --iso \"" + iso + L"\" --work \"" + work +
-           L"\" --bundle \"" + tools + L"\"";
+    // The program name is read up to the next quote, without escapes, by
+    // CreateProcessW and by the C runtime alike, so it is quoted as it is. A
+    // path holding a quote names no file, and the tools check refuses it first.
+    return L"\"" + interpreter + L"\" -u " + quote_argument(script) + L" --iso " + quote_argument(iso) +
+           L" --work " + quote_argument(work) + L" --bundle " + quote_argument(tools);
 }
 
 static bool is_missing(const std::wstring& file)
@@ -61,16 +78,70 @@ static void join_build_job_object(HANDLE process)
         AssignProcessToJobObject(build_job_object, process);
 }
 
+static bool is_inheritable(HANDLE handle)
+{
+    DWORD flags = 0;
+    return handle && handle != INVALID_HANDLE_VALUE && GetHandleInformation(handle, &flags) &&
+           (flags & HANDLE_FLAG_INHERIT);
+}
+
+// Creates the build process suspended and without a window, its standard
+// output and standard error on the pipe's write end. On failure `error` is the
+// code to report.
+static bool create_build_process(std::wstring& command_line, HANDLE write_end, PROCESS_INFORMATION& process,
+                                 DWORD& error)
+{
+    STARTUPINFOEXW startup = {};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.StartupInfo.hStdOutput = write_end;
+    startup.StartupInfo.hStdError = write_end;
+
+    // Inheritance is on for the standard handles, but the child gets only the
+    // handles listed here: any other inheritable handle of the launcher (its
+    // own log, the log of an older build still being read) stays out of the
+    // pipeline and of everything the pipeline starts.
+    std::vector<HANDLE> inherited = {write_end};
+    if (is_inheritable(startup.StartupInfo.hStdInput))
+        inherited.push_back(startup.StartupInfo.hStdInput);
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> attributes(size);
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size)) {
+        error = GetLastError();
+        return false;
+    }
+    bool created = UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                             inherited.data(), inherited.size() * sizeof(HANDLE), nullptr,
+                                             nullptr) &&
+                   CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, TRUE,
+                                  CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                  nullptr, &startup.StartupInfo, &process);
+    error = created ? 0 : GetLastError();
+    DeleteProcThreadAttributeList(startup.lpAttributeList);
+    return created;
+}
+
 void start_build(const std::shared_ptr<BuildJob>& job)
 {
     const LauncherPaths& paths = launcher_paths;
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    job->log_path = join_path(paths.logs_folder, build_log_name(now));
+    ReservedLog log = reserve_log_file(paths.logs_folder, timed_log_stem(L"build", now));
+    job->log_path = log.path;
+    // Only a build whose output is read has a log: a start that fails gives
+    // its name back.
+    auto fail_start = [&](const std::string& message) {
+        if (log.created)
+            DeleteFileW(log.path.c_str());
+        job->fail(message);
+    };
 
     if (is_missing(paths.interpreter_file) || is_missing(paths.build_script_file)) {
-        job->fail("The build tools are missing from the tools folder next to Drovane.exe.");
+        fail_start("The build tools are missing from the tools folder next to Drovane.exe.");
         return;
     }
 
@@ -78,7 +149,7 @@ void start_build(const std::shared_ptr<BuildJob>& job)
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) {
-        job->fail("Could not start the build (pipe).");
+        fail_start("Could not start the build (pipe).");
         return;
     }
     // Only the write end goes to the child; a child holding the read end too
@@ -89,24 +160,15 @@ void start_build(const std::shared_ptr<BuildJob>& job)
                                                    launcher_settings.iso, paths.work_folder,
                                                    paths.tools_folder);
 
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = write_end;
-    startup.hStdError = write_end;
-
     // CreateProcessW may write into the command line it is given.
     std::wstring writable = command_line;
     PROCESS_INFORMATION process = {};
-    BOOL created = CreateProcessW(nullptr, &writable[0], nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                                  &process);
-    DWORD create_error = created ? 0 : GetLastError();
+    DWORD create_error = 0;
+    bool created = create_build_process(writable, write_end, process, create_error);
     CloseHandle(write_end);
     if (!created) {
         CloseHandle(read_end);
-        job->fail("Could not start the build (error " + std::to_string(create_error) + ").");
+        fail_start("Could not start the build (error " + std::to_string(create_error) + ").");
         return;
     }
 
@@ -124,7 +186,7 @@ void start_build(const std::shared_ptr<BuildJob>& job)
     } catch (const std::system_error&) {
         CloseHandle(read_end);
         CloseHandle(process.hProcess);
-        job->fail("Could not follow the build (no reader thread).");
+        fail_start("Could not follow the build (no reader thread).");
     }
 }
 

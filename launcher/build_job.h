@@ -44,10 +44,12 @@ void begin_build();
 // Launches the pipeline for the job and hands its output to a reader thread.
 void start_build(const std::shared_ptr<BuildJob>& job);
 
-// "build-YYYYMMDD-hhmmss.log" for the given local time.
-std::wstring build_log_name(const SYSTEMTIME& time);
+// One argument in double quotes, escaped so that the C runtime's argument
+// parsing and CommandLineToArgvW read back exactly the given text.
+std::wstring quote_argument(const std::wstring& argument);
 
-// The pipeline's command line: every path quoted exactly as given, nothing escaped.
+// The pipeline's command line: the interpreter, "-u", the script and the three
+// options, every path quoted so that the pipeline receives it unchanged.
 std::wstring build_command_line(const std::wstring& interpreter, const std::wstring& script,
                                 const std::wstring& iso, const std::wstring& work,
                                 const std::wstring& tools);

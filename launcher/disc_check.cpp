@@ -9,6 +9,10 @@ std::string check_disc_image(const std::wstring& path)
 {
     if (path.empty())
         return "Choose a file.";
+    // No file name holds a NUL; every Windows call would stop there and test
+    // the part before it, which the build would then never receive whole.
+    if (path.find(L'\0') != std::wstring::npos)
+        return "That file does not exist.";
     if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY)
         return "That file does not exist.";
     FILE* file = _wfopen(path.c_str(), L"rb");

@@ -1,10 +1,9 @@
 #include "game_host.h"
 
 #include "log.h"
+#include "log_files.h"
 #include "paths.h"
 #include "text.h"
-
-#include <cwchar>
 
 GameEntryPoints game_entry_points;
 std::string game_error_text;
@@ -38,10 +37,9 @@ static bool load_and_prepare()
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    wchar_t name[64];
-    swprintf(name, 64, L"game-%04d%02d%02d-%02d%02d%02d.log", now.wYear, now.wMonth, now.wDay, now.wHour,
-             now.wMinute, now.wSecond);
-    game_log_path = join_path(launcher_paths.logs_folder, name);
+    // Created empty, so that no other launcher on this data folder gets the
+    // same name; the module writes it.
+    game_log_path = reserve_log_file(launcher_paths.logs_folder, timed_log_stem(L"game", now)).path;
 
     if (game.prepare(launcher_paths.work_folder.c_str(), game_log_path.c_str()) != 0) {
         game_error_text = "The game could not start. Details: " + wide_to_utf8(game_log_path);

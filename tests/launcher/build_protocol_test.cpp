@@ -1,8 +1,13 @@
-// The build output's line protocol, line cutting, and the names the build runner forms.
+// The build output's line protocol, line cutting, and the command line the build runner forms.
 #include "build_job.h"
 #include "line_splitter.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shellapi.h>
 
 #include <ostream>
 #include <string>
@@ -190,31 +195,54 @@ TEST(LineSplitter, CutsAtLineFeedsAcrossReads)
     }
 }
 
-TEST(BuildStart, CommandLineQuotesEveryPathAsGiven)
+TEST(BuildStart, CommandLineQuotesEveryPath)
 {
+    // Ordinary paths: each simply between double quotes.
     EXPECT_EQ(build_command_line(L"C:\\t\\python\\python.exe", L"C:\\t\\project\\tools\\build_from_iso.py",
                                  L"D:\\games\\disc.iso", L"C:\\data\\work", L"C:\\t"),
               L"\"C:\\t\\python\\python.exe\" -u \"C:\\t\\project\\tools\\build_from_iso.py\" --iso "
               L"\"D:\\games\\disc.iso\" --work \"C:\\data\\work\" --bundle \"C:\\t\"");
-    // Blanks, non-ASCII text, a trailing backslash and a stray quote pass unescaped.
+    // A trailing backslash and a quote are escaped in every argument but the
+    // program name, which is never read with escapes.
     EXPECT_EQ(build_command_line(L"C:\\my tools\\p.exe", L"s.py", L"C:\\\u00e9t\u00e9 \u65e5\"x.iso", L"",
                                  L"C:\\my tools\\"),
-              L"\"C:\\my tools\\p.exe\" -u \"s.py\" --iso \"C:\\\u00e9t\u00e9 \u65e5\"x.iso\" --work \"\" --bundle "
-              L"\"C:\\my tools\\\"");
+              L"\"C:\\my tools\\p.exe\" -u \"s.py\" --iso \"C:\\\u00e9t\u00e9 \u65e5\\\"x.iso\" --work \"\" --bundle "
+              L"\"C:\\my tools\\\\\"");
 }
 
-TEST(BuildStart, BuildLogNameIsZeroPaddedLocalTime)
+TEST(BuildStart, QuotedArgumentReadsBackUnchanged)
 {
-    SYSTEMTIME time = {};
-    time.wYear = 2026;
-    time.wMonth = 1;
-    time.wDay = 2;
-    time.wHour = 3;
-    time.wMinute = 4;
-    time.wSecond = 5;
-    EXPECT_EQ(build_log_name(time), L"build-20260102-030405.log");
-    time = {9999, 12, 0, 31, 23, 59, 59, 999};
-    EXPECT_EQ(build_log_name(time), L"build-99991231-235959.log");
+    struct Case {
+        const wchar_t* argument;
+        const wchar_t* quoted;
+    } cases[] = {
+        {L"", L"\"\""},
+        {L"C:\\games\\disc.iso", L"\"C:\\games\\disc.iso\""},
+        {L"C:\\my disc \u00e9 \u65e5\u672c\tx.iso", L"\"C:\\my disc \u00e9 \u65e5\u672c\tx.iso\""},
+        {L"C:\\Drovane\\tools\\", L"\"C:\\Drovane\\tools\\\\\""},
+        {L"D:\\", L"\"D:\\\\\""},
+        {L"\\\\server\\share\\disc.iso", L"\"\\\\server\\share\\disc.iso\""},
+        {L"\\\\server\\share\\", L"\"\\\\server\\share\\\\\""},
+        {L"a\"b", L"\"a\\\"b\""},
+        {L"\"", L"\"\\\"\""},
+        {L"a\\\"b", L"\"a\\\\\\\"b\""},
+        {L"a\\\\b\\\\\"", L"\"a\\\\b\\\\\\\\\\\"\""},
+        {L"say \"hi\" \\", L"\"say \\\"hi\\\" \\\\\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wide_to_utf8(c.argument));
+        std::wstring quoted = quote_argument(c.argument);
+        EXPECT_EQ(quoted, c.quoted);
+
+        std::wstring command_line = L"program.exe " + quoted + L" next";
+        int count = 0;
+        wchar_t** arguments = CommandLineToArgvW(command_line.c_str(), &count);
+        ASSERT_NE(arguments, nullptr);
+        ASSERT_EQ(count, 3);
+        EXPECT_EQ(std::wstring(arguments[1]), c.argument);
+        EXPECT_EQ(std::wstring(arguments[2]), L"next");
+        LocalFree(arguments);
+    }
 }
 
 }  // namespace

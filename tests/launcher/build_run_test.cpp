@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -80,6 +81,32 @@ std::wstring folder_of_this_program()
     wchar_t path[MAX_PATH * 4];
     std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH * 4));
     return self.substr(0, self.find_last_of(L'\\'));
+}
+
+// The launcher's build start in a process of its own (start_build_and_exit),
+// created suspended, with the environment of this moment; null when it could
+// not be created. `until` is what it waits for before it ends.
+HANDLE start_launcher_copy(const std::wstring& iso, const std::wstring& until, HANDLE& thread)
+{
+    std::wstring command = L"\"" + folder_of_this_program() + L"\\start_build_and_exit.exe\" \"" + iso + L"\" " + until;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &process))
+        return nullptr;
+    thread = process.hThread;
+    return process.hProcess;
+}
+
+// The process's exit code once it has ended (99 when it did not end in time); closes the handle.
+DWORD wait_for_exit(HANDLE process)
+{
+    DWORD exit_code = 99;
+    if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process, &exit_code);
+    CloseHandle(process);
+    return exit_code;
 }
 
 class BuildRun : public ::testing::Test {
@@ -198,6 +225,45 @@ TEST_F(BuildRun, PathsWithBlanksAndNonAsciiReachThePipelineWhole)
     EXPECT_EQ(ready[L"version"], L"v 1.2");
 }
 
+TEST_F(BuildRun, PipelineReceivesEveryPathAsTheLauncherHoldsIt)
+{
+    // Folders that Wine cannot create (a quote, a share that is not there) still
+    // reach the pipeline as the work folder; only the tools folder must exist.
+    struct Case {
+        const char* name;
+        std::wstring tools;
+        std::wstring data;
+        std::wstring iso;
+    } cases[] = {
+        {"plain", root / L"tools", root / L"data", root / L"disc.iso"},
+        {"blanks and non-ASCII", root / L"tools \u00fc \u65e5\u672c", root / L"data \u00e9 \u00df",
+         root / L"my disc \u00f8.iso"},
+        {"trailing backslashes", root / L"tools\\", root / L"data\\", root / L"images\\\\"},
+        {"drive root", root / L"tools", root / L"data", L"D:\\"},
+        {"UNC paths", root / L"tools", L"\\\\server\\share\\drovane data", L"\\\\server\\share\\disc.iso"},
+        {"quotes", root / L"tools", root / L"da\"ta \\\"x\\\"", root / L"say \"hi\" \\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_folders(c.tools, c.data);
+        launcher_settings.iso = c.iso;
+        make_test_tools(c.tools, "#args\nDONE ok\n");
+        std::wstring received = join_path(launcher_paths.tools_folder, L"python\\args.txt");
+        DeleteFileW(received.c_str());
+        std::shared_ptr<BuildJob> job = run_build();
+        EXPECT_TRUE(job->done) << (job->errors.empty() ? "" : job->errors[0]);
+
+        const LauncherPaths& p = launcher_paths;
+        EXPECT_EQ(p.tools_folder, c.tools);
+        std::string expected;
+        for (const std::wstring& argument : {p.interpreter_file, std::wstring(L"-u"), p.build_script_file,
+                                              std::wstring(L"--iso"), c.iso, std::wstring(L"--work"), p.work_folder,
+                                              std::wstring(L"--bundle"), p.tools_folder})
+            expected += wide_to_utf8(argument) + "\n";
+        EXPECT_EQ(read_file(received), expected);
+    }
+}
+
 TEST_F(BuildRun, MissingToolsFailWithoutStartingAnything)
 {
     struct Case {
@@ -255,6 +321,7 @@ TEST_F(BuildRun, InterpreterThatCannotRunGivesTheErrorCode)
     current_build.reset();
     EXPECT_TRUE(job->failed);
     EXPECT_EQ(job->errors, Lines{"Could not start the build (error 193)."});
+    EXPECT_EQ(GetFileAttributesW(job->log_path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(log_has_line("build: Could not start the build (error 193).")) << new_log();
     EXPECT_EQ(new_log().find("build started"), std::string::npos);
     EXPECT_EQ(job.use_count(), 1);
@@ -265,6 +332,7 @@ TEST_F(BuildRun, TryAgainLeavesTheOlderBuildToFinishOnItsOwn)
     make_test_tools(launcher_paths.tools_folder, "ERROR first failed\n#wait 1500\n#exit 7\n");
     begin_build();
     std::weak_ptr<BuildJob> older = current_build;
+    std::wstring older_log = current_build->log_path;
     ASSERT_TRUE(wait_until([&] {
         std::lock_guard<std::mutex> lock(current_build->mutex);
         return current_build->failed;
@@ -285,6 +353,85 @@ TEST_F(BuildRun, TryAgainLeavesTheOlderBuildToFinishOnItsOwn)
     EXPECT_TRUE(wait_until([&] { return older.expired(); }));
     EXPECT_TRUE(log_has_line("build finished: exit 7, failed")) << new_log();
     EXPECT_TRUE(log_has_line("build finished: exit 0, done")) << new_log();
+
+    // Started in the same second or not, each keeps a log of its own.
+    EXPECT_NE(newer->log_path, older_log);
+    EXPECT_EQ(read_file(older_log), "ERROR first failed\n");
+    EXPECT_EQ(read_file(newer->log_path), "DONE ok\n");
+}
+
+TEST_F(BuildRun, TwoLaunchersOnOneDataFolderKeepTheirOwnLogs)
+{
+    // Each launcher has tools of its own, whose pipeline writes its own lines.
+    std::string output[2];
+    HANDLE launchers[2], threads[2];
+    for (int i = 0; i < 2; ++i) {
+        std::wstring tools = root / (L"tools " + std::to_wstring(i + 1));
+        std::string line = "PROGRESS 50 launcher " + std::to_string(i + 1) + " writes this line";
+        make_test_tools(tools, "#repeat 4000 " + line + "\\n\n");
+        for (int n = 0; n < 4000; ++n)
+            output[i] += line + "\n";
+        SetEnvironmentVariableW(L"DROVANE_TOOLS", tools.c_str());
+        launchers[i] = start_launcher_copy(launcher_settings.iso, L"read", threads[i]);
+        ASSERT_NE(launchers[i], nullptr);
+    }
+    // Let both go together at the start of a second, as two launchers opened
+    // at once: their build logs would get the same time in their names.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    for (WORD second = now.wSecond; now.wSecond == second; GetLocalTime(&now))
+        Sleep(1);
+    for (int i = 0; i < 2; ++i) {
+        ResumeThread(threads[i]);
+        CloseHandle(threads[i]);
+    }
+    for (HANDLE launcher : launchers)
+        EXPECT_EQ(wait_for_exit(launcher), 0u) << "a build was never read to its end";
+
+    Lines logs;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(join_path(launcher_paths.logs_folder, L"build-*.log").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        logs.push_back(read_file(join_path(launcher_paths.logs_folder, found.cFileName)));
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(logs.begin(), logs.end());
+    EXPECT_TRUE(logs == (Lines{output[0], output[1]})) << logs.size() << " build logs, not each build's own output";
+}
+
+TEST_F(BuildRun, PipelineHoldsNoFileOfTheLauncher)
+{
+    // An older build still being read: its reader holds its build log open.
+    make_test_tools(launcher_paths.tools_folder, "STAGE extract Extract\n#pid\n#wait 60000\n");
+    begin_build();
+    std::shared_ptr<BuildJob> older = current_build;
+    ASSERT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lock(older->mutex);
+        return !older->stages_started.empty();
+    }));
+
+    make_test_tools(launcher_paths.tools_folder, "#handles\nDONE ok\n");
+    std::shared_ptr<BuildJob> newer = run_build();
+    EXPECT_TRUE(newer->done);
+    std::string held = read_file(join_path(launcher_paths.work_folder, L"handles.txt"));
+    // The pipeline holds its current folder, the launcher's: so the listing works.
+    std::string current_folder = file_identity(L".");
+    ASSERT_FALSE(current_folder.empty());
+    EXPECT_NE(held.find(current_folder), std::string::npos) << held;
+    for (const std::wstring& file : {launcher_log_file(), older->log_path}) {
+        std::string identity = file_identity(file);
+        ASSERT_FALSE(identity.empty()) << wide_to_utf8(file);
+        EXPECT_EQ(held.find(identity), std::string::npos) << wide_to_utf8(file) << " reached the pipeline:\n" << held;
+    }
+
+    DWORD pid = std::stoul(read_file(join_path(launcher_paths.work_folder, L"pids.txt")));
+    HANDLE pipeline = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    ASSERT_NE(pipeline, nullptr);
+    TerminateProcess(pipeline, 1);
+    CloseHandle(pipeline);
+    current_build.reset();
+    EXPECT_TRUE(wait_for_reader(older));
 }
 
 TEST_F(BuildRun, LinesWaitWhileTheScreenHoldsTheJob)
@@ -326,19 +473,12 @@ TEST_F(BuildRun, WalkthroughScenarioLeavesAPlayableBuild)
 TEST_F(BuildRun, BuildStillRunningEndsWithTheLauncher)
 {
     make_test_tools(launcher_paths.tools_folder, "STAGE extract Extract\n#pid\n#spawn\n#wait 60000\nDONE ok\n");
-    std::wstring helper = folder_of_this_program() + L"\\start_build_and_exit.exe";
-    std::wstring command = L"\"" + helper + L"\" \"" + launcher_settings.iso + L"\" 2";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    CloseHandle(process.hThread);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD exit_code = 99;
-    GetExitCodeProcess(process.hProcess, &exit_code);
-    CloseHandle(process.hProcess);
-    ASSERT_EQ(exit_code, 0u) << "the pipeline and its child never wrote their ids";
+    HANDLE thread = nullptr;
+    HANDLE launcher = start_launcher_copy(launcher_settings.iso, L"2", thread);
+    ASSERT_NE(launcher, nullptr);
+    ResumeThread(thread);
+    CloseHandle(thread);
+    ASSERT_EQ(wait_for_exit(launcher), 0u) << "the pipeline and its child never wrote their ids";
 
     std::string pids = read_file(join_path(launcher_paths.work_folder, L"pids.txt"));
     size_t start = 0;

@@ -59,6 +59,8 @@ TEST(DiscCheck, NamesWhyAPathIsNoImage)
     EXPECT_EQ(check_disc_image(temp / L"missing.iso"), "That file does not exist.");
     EXPECT_EQ(check_disc_image(L"\"" + image + L"\""), "That file does not exist.");
     EXPECT_EQ(check_disc_image(image), "");
+    // A NUL would cut the path for every Windows call: only the valid part before it would be tested.
+    EXPECT_EQ(check_disc_image(image + std::wstring(1, L'\0') + L"junk"), "That file does not exist.");
 
     // Held open without sharing, the file exists but cannot be opened.
     HANDLE held = CreateFileW(image.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -158,3 +158,30 @@ TEST(GameModule, PreparedGameSeesItsOptionsFromTheStartAndAFreshLogPath)
               u8"options: brightness 25 (runtime 41), resolution 3x, GPU thread off, saves "
               u8"D:\\Spielst\u00e4nde\\\u30b2\u30fc\u30e0 \U0001F3AE");
 }
+
+TEST(GameModule, GameLogOfAnotherLauncherIsNeverReused)
+{
+    InstalledGame game(L"standin_game.dll");
+    // Another launcher on this data folder took the names of this second and the next.
+    SYSTEMTIME now, next;
+    GetLocalTime(&now);
+    FILETIME file_time;
+    SystemTimeToFileTime(&now, &file_time);
+    ULARGE_INTEGER ticks = {{file_time.dwLowDateTime, file_time.dwHighDateTime}};
+    ticks.QuadPart += 10000000;
+    file_time = {ticks.LowPart, ticks.HighPart};
+    FileTimeToSystemTime(&file_time, &next);
+    std::wstring taken[] = {launcher_paths.logs_folder + L"\\" + log_name_at(now),
+                            launcher_paths.logs_folder + L"\\" + log_name_at(next)};
+    for (const std::wstring& path : taken)
+        write_file(path, "the other launcher's game\n");
+
+    load_game_module();
+    ASSERT_EQ(game_error_text, "");
+    const std::wstring suffix = L"-2.log";
+    ASSERT_GT(game_log_path.size(), suffix.size());
+    EXPECT_EQ(game_log_path.substr(game_log_path.size() - suffix.size()), suffix) << wide_to_utf8(game_log_path);
+    EXPECT_EQ(read_file(game_log_path), "stand-in game prepared\n");
+    for (const std::wstring& path : taken)
+        EXPECT_EQ(read_file(path), "the other launcher's game\n");
+}

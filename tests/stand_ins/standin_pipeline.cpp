@@ -17,6 +17,11 @@
 //   #spawn             start a copy of this program that appends its id to
 //                      <work>\pids.txt and then waits a minute
 //   #exit N            end now with exit code N (0 to 4294967295)
+//   #handles           write <work>\handles.txt: one line per file or folder this
+//                      process holds open, "<volume serial>-<file index> <path>"
+//                      (both in hex, as file_identity in test_tools.h forms them)
+//   #args              write the nine arguments received (the program name
+//                      first), one a line in UTF-8, to args.txt beside this program
 // The end of the scenario ends the program with 0. A wrong command line or
 // scenario ends it with 2, a directive that fails with 3.
 #include <windows.h>
@@ -109,6 +114,50 @@ static std::wstring own_path()
     return std::wstring(path, length);
 }
 
+static std::wstring own_folder()
+{
+    std::wstring path = own_path();
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+static bool write_arguments(wchar_t** argv)
+{
+    FILE* file = _wfopen((own_folder() + L"\\args.txt").c_str(), L"wb");
+    if (!file)
+        return false;
+    for (int i = 0; i < 9; ++i) {
+        std::string line = utf8(argv[i]) + "\n";
+        fwrite(line.data(), 1, line.size(), file);
+    }
+    return fclose(file) == 0;
+}
+
+// The handle values of a young process are small multiples of 4.
+static bool write_handles(const std::wstring& work)
+{
+    std::string lines;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
+        HANDLE handle = reinterpret_cast<HANDLE>(value);
+        DWORD flags;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetHandleInformation(handle, &flags) || GetFileType(handle) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle, &info))
+            continue;
+        char identity[32];
+        snprintf(identity, sizeof identity, "%08lx-%08lx%08lx", info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                 info.nFileIndexLow);
+        wchar_t path[MAX_PATH * 4];
+        DWORD length = GetFinalPathNameByHandleW(handle, path, MAX_PATH * 4, 0);
+        lines += std::string(identity) + " " + utf8(std::wstring(path, length < MAX_PATH * 4 ? length : 0)) + "\n";
+    }
+    CreateDirectoryW(work.c_str(), nullptr);
+    FILE* file = _wfopen((work + L"\\handles.txt").c_str(), L"wb");
+    if (!file)
+        return false;
+    fwrite(lines.data(), 1, lines.size(), file);
+    return fclose(file) == 0;
+}
+
 static int run_child(const std::wstring& work)
 {
     append_pid(work);
@@ -131,10 +180,10 @@ static bool spawn_child(const std::wstring& work)
 }
 
 // Runs one directive; false when it failed.
-static bool run_directive(const std::string& word, const std::string& argument, const std::wstring& iso,
-                          const std::wstring& work, const std::wstring& tools, bool& exit_now,
-                          unsigned long& exit_code)
+static bool run_directive(const std::string& word, const std::string& argument, wchar_t** argv,
+                          bool& exit_now, unsigned long& exit_code)
 {
+    const std::wstring iso = argv[4], work = argv[6], tools = argv[8];
     if (word == "wait") {
         Sleep(strtoul(argument.c_str(), nullptr, 10));
     } else if (word == "until") {
@@ -183,6 +232,10 @@ static bool run_directive(const std::string& word, const std::string& argument, 
     } else if (word == "spawn") {
         CreateDirectoryW(work.c_str(), nullptr);
         return spawn_child(work);
+    } else if (word == "handles") {
+        return write_handles(work);
+    } else if (word == "args") {
+        return write_arguments(argv);
     } else if (word == "exit") {
         exit_now = true;
         exit_code = strtoul(argument.c_str(), nullptr, 10);
@@ -199,8 +252,8 @@ int wmain(int argc, wchar_t** argv)
 
     if (argc != 9 || std::wstring(argv[1]) != L"-u" || std::wstring(argv[3]) != L"--iso" ||
         std::wstring(argv[5]) != L"--work" || std::wstring(argv[7]) != L"--bundle")
-        return fail(2, "expected -u <script> --iso <image> --work <work> --bundle <tools>");
-    const std::wstring iso = argv[4], work = argv[6], tools = argv[8];
+        return fail(2, "expected -u <script> --iso <image> --work <work> --bundle <tools>, got: " +
+                           utf8(GetCommandLineW()));
 
     bool ok;
     std::string scenario = read_bytes(argv[2], ok);
@@ -227,7 +280,7 @@ int wmain(int argc, wchar_t** argv)
         std::string argument = space == std::string::npos ? std::string() : line.substr(space + 1);
         bool exit_now = false;
         unsigned long exit_code = 0;
-        if (!run_directive(word, argument, iso, work, tools, exit_now, exit_code))
+        if (!run_directive(word, argument, argv, exit_now, exit_code))
             return fail(3, "directive failed: " + line);
         if (exit_now)
             ExitProcess(exit_code);

@@ -10,3 +10,7 @@ void make_test_tools(const std::wstring& tools, const std::string& scenario,
 
 // A scenario file shipped with the stand-in, as text without its marker line.
 std::string standin_scenario(const std::wstring& name);
+
+// "<volume serial>-<file index>" in hex: the same for every path and handle of
+// one file or folder; empty when the file cannot be opened.
+std::string file_identity(const std::wstring& path);
