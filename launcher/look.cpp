@@ -1,5 +1,6 @@
 #include "look.h"
 
+#include "font_file.h"
 #include "text.h"
 #include "window.h"
 
@@ -41,15 +42,21 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
 
     for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
         std::wstring path = join_path(fonts_folder, candidate);
-        if (!is_present_file(path))
+        // Dear ImGui would take a damaged file here and crash on it when the
+        // atlas is built: such a file counts as one that did not load.
+        if (!is_present_file(path) || !is_usable_font(read_file_bytes(path)))
             continue;
         std::string file = wide_to_utf8(path);
         font_body = atlas->AddFontFromFileTTF(file.c_str(), 20.0f * scale);
         font_small = atlas->AddFontFromFileTTF(file.c_str(), 15.0f * scale);
         font_subtitle = atlas->AddFontFromFileTTF(file.c_str(), 40.0f * scale);
         font_buttons = atlas->AddFontFromFileTTF(file.c_str(), 26.0f * scale);
-        std::string title_file = is_present_file(title_path) ? wide_to_utf8(title_path) : file;
-        font_title = atlas->AddFontFromFileTTF(title_file.c_str(), 96.0f * scale);
+        if (!is_present_file(title_path))
+            font_title = atlas->AddFontFromFileTTF(file.c_str(), 96.0f * scale);
+        else if (is_usable_font(read_file_bytes(title_path)))
+            font_title = atlas->AddFontFromFileTTF(wide_to_utf8(title_path).c_str(), 96.0f * scale);
+        else
+            font_title = nullptr;
         if (font_body && font_small && font_subtitle && font_buttons && font_title)
             return;
     }

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 LauncherSettings launcher_settings;
 
@@ -50,21 +50,42 @@ void load_settings()
     apply_settings_values(launcher_settings, read_key_values(launcher_paths.settings_file));
 }
 
+// The six lines, each ended by a line feed alone.
+static std::string settings_file_text(const LauncherSettings& s)
+{
+    return "iso=" + wide_to_utf8(s.iso) + "\npicture=" + std::to_string(s.picture) +
+           "\nscale=" + std::to_string(s.scale) + "\nasync=" + (s.async ? "1" : "0") +
+           "\nsaves=" + wide_to_utf8(s.saves) + "\nfullscreen=" + (s.fullscreen ? "1" : "0") + "\n";
+}
+
+// Written beside settings.ini and then moved over it, so that a crash or a power
+// cut leaves either the old file or the new one, never an empty or cut one. The
+// temporary name carries the process id: launchers that run side by side on one
+// data folder never write into each other's file.
+static bool write_settings_file(const std::string& text)
+{
+    const std::wstring& target = launcher_paths.settings_file;
+    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool complete = WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
+    // On disk before the move, or the move could outlive the data it points to.
+    complete = FlushFileBuffers(file) && complete;
+    complete = CloseHandle(file) && complete;
+    if (complete &&
+        MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(temporary.c_str());
+    return false;
+}
+
 void save_settings()
 {
-    FILE* file = _wfopen(launcher_paths.settings_file.c_str(), L"wb");
-    if (!file) {
+    if (!write_settings_file(settings_file_text(launcher_settings)))
         log_line("cannot write settings.ini");
-        return;
-    }
-    const LauncherSettings& s = launcher_settings;
-    fprintf(file, "iso=%s\n", wide_to_utf8(s.iso).c_str());
-    fprintf(file, "picture=%d\n", s.picture);
-    fprintf(file, "scale=%d\n", s.scale);
-    fprintf(file, "async=%d\n", s.async ? 1 : 0);
-    fprintf(file, "saves=%s\n", wide_to_utf8(s.saves).c_str());
-    fprintf(file, "fullscreen=%d\n", s.fullscreen ? 1 : 0);
-    fclose(file);
 }
 
 std::wstring effective_saves_folder()

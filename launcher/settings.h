@@ -20,7 +20,8 @@ extern LauncherSettings launcher_settings;
 void apply_settings_values(LauncherSettings& settings, const KeyValues& values);
 
 void load_settings();
-// Rewrites the whole settings file from memory; callers change a setting first.
+// Replaces the whole settings file with the settings in memory; callers change a
+// setting first. On failure the old file stays and the launcher log says so.
 void save_settings();
 
 // The saves setting, or the data folder's "saves" when it is empty.

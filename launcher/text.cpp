@@ -38,7 +38,7 @@ std::wstring utf8_to_wide(const std::string& bytes)
     return text;
 }
 
-std::wstring read_text_file(const std::wstring& path)
+std::string read_file_bytes(const std::wstring& path)
 {
     FILE* file = _wfopen(path.c_str(), L"rb");
     if (!file)
@@ -49,7 +49,12 @@ std::wstring read_text_file(const std::wstring& path)
     while ((got = fread(piece, 1, sizeof piece, file)) > 0)
         bytes.append(piece, got);
     fclose(file);
-    return utf8_to_wide(bytes);
+    return bytes;
+}
+
+std::wstring read_text_file(const std::wstring& path)
+{
+    return utf8_to_wide(read_file_bytes(path));
 }
 
 KeyValues parse_key_values(const std::wstring& text)

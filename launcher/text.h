@@ -15,6 +15,8 @@ std::wstring join_path(const std::wstring& a, const std::wstring& b);
 std::string wide_to_utf8(const std::wstring& text);
 std::wstring utf8_to_wide(const std::string& bytes);
 
+// The whole file as it is stored; empty when it cannot be opened.
+std::string read_file_bytes(const std::wstring& path);
 // The whole file decoded from UTF-8; empty when it cannot be opened.
 std::wstring read_text_file(const std::wstring& path);
 

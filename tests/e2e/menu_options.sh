@@ -6,6 +6,7 @@
 # the game.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/menu_lib.sh"
+source "$(dirname "$0")/game_lib.sh"
 e2e_setup
 lay_out_finished_build standin_game.dll
 # Keeps the stand-in game running until the launcher is closed.
@@ -78,8 +79,16 @@ wait_for_log 'game started'
 grep -c ' options: ' "$E2E_LOG" | grep -qx 2 || fail "not two options lines: $(grep ' options: ' "$E2E_LOG")"
 grep ' options: ' "$E2E_LOG" | tail -n1 | grep -q 'options: brightness 47 (runtime 92), resolution 3x, GPU thread off, ' ||
   fail "options at play: $(grep ' options: ' "$E2E_LOG" | tail -n1)"
-record=$(cat "$E2E_DATA"/logs/game-*.log.record.txt)
+# "game started" comes just before run, which writes its part of the record.
+wait_for_record 'window=live'
+record=$(game_record)
 expect_text "$record" '^window=live' '^client=960x720'
+# A game built against the Universal CRT reads ucrtbase's own copy of the
+# environment: it must hold what "Play Game" wrote, not the start-up values.
+for name in BRIGHTNESS RES_SCALE PFIFO_ASYNC PFIFO_MAX_PENDING_PUTS SAVE_DIR; do
+  expect_eq "$(record_value "ucrt\.VENDRALITH_$name")" "$(record_value "run\.VENDRALITH_$name")" \
+    "VENDRALITH_$name through ucrtbase's getenv at run"
+done
 
 close_launcher
 expect_eq "$(exit_status)" 0 "exit status after closing the running game"

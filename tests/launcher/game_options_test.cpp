@@ -26,6 +26,17 @@ std::string narrow_runtime_env(const char* name)
     return value ? value : "(unset)";
 }
 
+// The variable as a module built against the Universal CRT reads it; the
+// fixture has ucrtbase loaded, as such a module would.
+std::wstring universal_crt_env(const wchar_t* name)
+{
+    using Getter = const wchar_t* (*)(const wchar_t*);
+    HMODULE ucrt = GetModuleHandleW(L"ucrtbase.dll");
+    auto get = reinterpret_cast<Getter>(reinterpret_cast<void*>(GetProcAddress(ucrt, "_wgetenv")));
+    const wchar_t* value = get ? get(name) : nullptr;
+    return value ? value : L"(unset)";
+}
+
 // The five variables as a freshly started child process of this one sees them.
 KeyValues child_environment(const std::wstring& output)
 {
@@ -49,10 +60,17 @@ protected:
         launcher_paths.data_folder = temp / L"data";
         launcher_settings = LauncherSettings();
         open_launcher_log(temp / L"launcher.log");
+        universal_crt = LoadLibraryW(L"ucrtbase.dll");
+        ASSERT_TRUE(universal_crt);
     }
-    void TearDown() override { open_launcher_log(temp / L"no such folder\\launcher.log"); }
+    void TearDown() override
+    {
+        open_launcher_log(temp / L"no such folder\\launcher.log");
+        FreeLibrary(universal_crt);
+    }
 
     TempFolder temp;
+    HMODULE universal_crt = nullptr;
 };
 
 }  // namespace
@@ -65,7 +83,10 @@ TEST(RuntimeBrightness, RoundsTheCurveHalfAwayFromZero)
         EXPECT_EQ(runtime_brightness(pictures[i]), runtime[i]) << "picture " << pictures[i];
 }
 
-TEST_F(GameOptions, ReachTheRuntimeTheSystemBlockAndChildProcesses)
+// Applied again and again, as at start-up and at every "Play Game", each time
+// with other values: a copy of the environment taken earlier must not keep the
+// old ones.
+TEST_F(GameOptions, ReachTheRuntimesTheSystemBlockAndChildProcesses)
 {
     struct Case {
         int picture, scale;
@@ -102,6 +123,7 @@ TEST_F(GameOptions, ReachTheRuntimeTheSystemBlockAndChildProcesses)
             SCOPED_TRACE(wide_to_utf8(std::wstring(e.name) + L"=" + e.value));
             EXPECT_EQ(system_env(e.name), e.value);
             EXPECT_EQ(runtime_env(e.name), e.value);
+            EXPECT_EQ(universal_crt_env(e.name), e.value);
             EXPECT_EQ(child[e.name], e.value);
         }
         EXPECT_EQ(narrow_runtime_env("VENDRALITH_BRIGHTNESS"), c.brightness);

@@ -97,10 +97,11 @@ TEST_F(LoadFonts, TakesTheTitleFromArialBlackWhenPresent)
     EXPECT_EQ(source_name(font_title), "ariblk.ttf, 96px");
 }
 
-TEST_F(LoadFonts, SkipsCandidatesThatAreFoldersOrCannotBeRead)
+TEST_F(LoadFonts, SkipsCandidatesThatAreFoldersCannotBeReadOrAreDamaged)
 {
     ASSERT_TRUE(CreateDirectoryW((fonts_ / L"segoeuib.ttf").c_str(), nullptr));
     add_font(L"arialbd.ttf");
+    write_file(fonts_ / L"tahomabd.ttf", read_file(tahoma_).substr(0, 40000));
     add_font(L"tahoma.ttf");
     // Held open without sharing, the file exists but will not load.
     HANDLE locked = CreateFileW((fonts_ / L"arialbd.ttf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -110,6 +111,7 @@ TEST_F(LoadFonts, SkipsCandidatesThatAreFoldersOrCannotBeRead)
 
     EXPECT_EQ(source_name(font_body), "tahoma.ttf, 20px");
     EXPECT_EQ(source_name(font_title), "tahoma.ttf, 96px");
+    EXPECT_TRUE(ImGui::GetIO().Fonts->Build());
 }
 
 TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
@@ -117,15 +119,23 @@ TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
     struct Case {
         const char* name;
         bool tahoma, unreadable_title;
+        const char* title_bytes;  // null: no ariblk.ttf written
     };
-    // An unreadable title font spoils every candidate, as an empty folder does.
-    const Case cases[] = {{"empty folder", false, false}, {"unreadable ariblk.ttf", true, true}};
+    // An unreadable or damaged title font spoils every candidate, as an empty folder does.
+    const Case cases[] = {
+        {"empty folder", false, false, nullptr},
+        {"unreadable ariblk.ttf", true, true, nullptr},
+        {"empty ariblk.ttf", true, false, ""},
+        {"ariblk.ttf of text", true, false, "not a font\r\n"},
+    };
     for (const Case& c : cases) {
         TempFolder fonts;
         ImGui::GetIO().Fonts->Clear();
         if (c.tahoma) {
             ASSERT_TRUE(CopyFileW(tahoma_.c_str(), (fonts / L"tahoma.ttf").c_str(), FALSE));
         }
+        if (c.title_bytes)
+            write_file(fonts / L"ariblk.ttf", c.title_bytes);
         HANDLE locked = INVALID_HANDLE_VALUE;
         if (c.unreadable_title) {
             ASSERT_TRUE(CopyFileW(tahoma_.c_str(), (fonts / L"ariblk.ttf").c_str(), FALSE));
@@ -134,6 +144,7 @@ TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
         load_fonts_from_folder(fonts.path(), 1.5f);
         if (locked != INVALID_HANDLE_VALUE)
             CloseHandle(locked);
+        EXPECT_TRUE(ImGui::GetIO().Fonts->Build()) << c.name;
 
         ImFont* const all[] = {font_body, font_small, font_subtitle, font_buttons, font_title};
         for (ImFont* font : all)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 LauncherSettings settings_from(const std::wstring& text)
@@ -12,6 +14,26 @@ LauncherSettings settings_from(const std::wstring& text)
     LauncherSettings settings;
     apply_settings_values(settings, parse_key_values(text));
     return settings;
+}
+
+// The names in a folder, sorted, without "." and "..".
+std::wstring folder_listing(const std::wstring& folder)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name != L"." && name != L"..")
+                names.insert(name);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    std::wstring listing;
+    for (const std::wstring& name : names)
+        listing += name + L" ";
+    return listing;
 }
 
 }  // namespace
@@ -103,6 +125,10 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndIsNotCreated)
 
 TEST_F(SettingsFile, SavesSixLinesAndReadsThemBack)
 {
+    save_settings();
+    EXPECT_EQ(read_file(launcher_paths.settings_file), "iso=\npicture=0\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
+
+    // The second save replaces the first file whole.
     launcher_settings.iso = L"D:\\Spiele\\Dr\u00f6vane (USA).iso";
     launcher_settings.picture = -7;
     launcher_settings.scale = 3;
@@ -113,6 +139,7 @@ TEST_F(SettingsFile, SavesSixLinesAndReadsThemBack)
     EXPECT_EQ(read_file(launcher_paths.settings_file),
               "iso=D:\\Spiele\\Dr\xc3\xb6vane (USA).iso\npicture=-7\nscale=3\nasync=0\n"
               "saves=E:\\\xe5\xad\x98\xe6\xa1\xa3\nfullscreen=1\n");
+    EXPECT_EQ(folder_listing(temp.path()), L"settings.ini ");
 
     launcher_settings = LauncherSettings();
     load_settings();
@@ -134,14 +161,48 @@ TEST_F(SettingsFile, CrLfLinesReadLikeLfLines)
     EXPECT_TRUE(launcher_settings.fullscreen);
 }
 
-TEST_F(SettingsFile, UnwritableFileIsLogged)
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndIsLogged)
 {
-    CreateDirectoryW(launcher_paths.settings_file.c_str(), nullptr);  // a folder in the file's place
-    open_launcher_log(temp / L"launcher.log");
-    save_settings();
-    open_launcher_log(temp / L"no such folder\\launcher.log");
-    std::string log = read_file(temp / L"launcher.log");
-    EXPECT_NE(log.find(" cannot write settings.ini\n"), std::string::npos) << log;
+    enum class Obstacle { HeldOpen, Folder, NoDataFolder };
+    struct Case { const char* name; Obstacle obstacle; const char* listing; };
+    const Case cases[] = {
+        {"settings.ini held open by another program", Obstacle::HeldOpen, "settings.ini "},
+        {"a folder in the file's place", Obstacle::Folder, "settings.ini "},
+        {"no data folder", Obstacle::NoDataFolder, ""},
+    };
+    const std::string old_file = "iso=C:\\old.iso\npicture=5\nscale=1\nasync=0\nsaves=\nfullscreen=1\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder case_temp;
+        std::wstring data = case_temp / L"data";
+        launcher_paths.settings_file = data + L"\\settings.ini";
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.obstacle != Obstacle::NoDataFolder)
+            CreateDirectoryW(data.c_str(), nullptr);
+        if (c.obstacle == Obstacle::HeldOpen) {
+            write_file(launcher_paths.settings_file, old_file);
+            // Open without delete sharing, as an editor or a scanner may hold it.
+            held = CreateFileW(launcher_paths.settings_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        if (c.obstacle == Obstacle::Folder)
+            CreateDirectoryW(launcher_paths.settings_file.c_str(), nullptr);
+
+        open_launcher_log(case_temp / L"launcher.log");
+        launcher_settings.picture = 9;
+        save_settings();
+        open_launcher_log(case_temp / L"no such folder\\launcher.log");
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+
+        std::string log = read_file(case_temp / L"launcher.log");
+        EXPECT_NE(log.find(" cannot write settings.ini\n"), std::string::npos) << log;
+        EXPECT_EQ(wide_to_utf8(folder_listing(data)), c.listing);
+        if (c.obstacle == Obstacle::HeldOpen) {
+            EXPECT_EQ(read_file(launcher_paths.settings_file), old_file);
+        }
+    }
 }
 
 TEST_F(SettingsFile, EffectiveSavesFolder)

@@ -7,6 +7,9 @@
 //   work, log           the two prepare arguments
 //   window, client      at run: "live" or "dead", and the client size as WxH
 //   run.<variable>      GetEnvironmentVariableW at run
+//   ucrt.<variable>     at run, through the getenv of ucrtbase.dll, which the
+//                       module loads at prepare as one built against the
+//                       Universal CRT has it loaded
 //   run.thread=ended    once the thread that called run has ended
 // STANDIN_GAME_RUN=wait keeps run from returning; otherwise it returns at once.
 // Compile-time variants: STANDIN_GAME_API_VERSION, STANDIN_GAME_PREPARE_RESULT,
@@ -41,6 +44,7 @@ const wchar_t* const variables[] = {
 
 std::wstring at_attach;
 std::wstring record_path;
+HMODULE universal_crt = nullptr;
 int api_calls = 0;
 std::atomic<DWORD> run_thread{0};
 
@@ -62,15 +66,31 @@ std::wstring system_value(const wchar_t* name)
     return std::wstring(value, length);
 }
 
-std::wstring narrow_value(const wchar_t* name)
+// A narrow runtime's answer, decoded from the ANSI code page.
+std::wstring from_ansi(const char* value)
 {
-    const char* value = getenv(utf8(name).c_str());
     if (!value)
         return L"(unset)";
     wchar_t wide[8192];
     int length = MultiByteToWideChar(CP_ACP, 0, value, -1, wide, 8192);
     return length > 0 ? std::wstring(wide, length - 1) : L"(undecodable)";
 }
+
+std::wstring narrow_value(const wchar_t* name)
+{
+    return from_ansi(getenv(utf8(name).c_str()));
+}
+
+#ifndef STANDIN_GAME_WITHOUT_RUN
+std::wstring universal_crt_value(const wchar_t* name)
+{
+    using Getter = const char* (*)(const char*);
+    FARPROC found = universal_crt ? GetProcAddress(universal_crt, "getenv") : nullptr;
+    if (!found)
+        return L"(no ucrtbase)";
+    return from_ansi(reinterpret_cast<Getter>(reinterpret_cast<void*>(found))(utf8(name).c_str()));
+}
+#endif
 
 void append(const std::wstring& path, const std::wstring& text)
 {
@@ -104,6 +124,7 @@ extern "C" __declspec(dllexport) int drovane_game_api()
 extern "C" __declspec(dllexport) int drovane_game_prepare(const wchar_t* work_folder, const wchar_t* game_log_path)
 {
     record_path = std::wstring(game_log_path) + L".record.txt";
+    universal_crt = LoadLibraryW(L"ucrtbase.dll");
     std::wstring record = at_attach;
     for (const wchar_t* name : variables) {
         const wchar_t* runtime = _wgetenv(name);
@@ -130,8 +151,10 @@ extern "C" __declspec(dllexport) void drovane_game_run(HWND window)
     if (live)
         GetClientRect(window, &client);
     std::wstring record;
-    for (const wchar_t* name : variables)
+    for (const wchar_t* name : variables) {
         record += std::wstring(L"run.") + name + L"=" + system_value(name) + L"\n";
+        record += std::wstring(L"ucrt.") + name + L"=" + universal_crt_value(name) + L"\n";
+    }
     record += std::wstring(L"window=") + (live ? L"live" : L"dead") + L"\nclient=" + std::to_wstring(client.right) +
               L"x" + std::to_wstring(client.bottom) + L"\n";
     append(record_path, record);
