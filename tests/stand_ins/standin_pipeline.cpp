@@ -7,6 +7,7 @@
 // at once, unless it is a directive:
 //   # ...              a comment
 //   #wait N            sleep N milliseconds
+//   #await PATH        wait until the file PATH exists (at most ten minutes)
 //   #raw TEXT          print TEXT without a line feed (escapes \n \r \t \\)
 //   #repeat N TEXT     print TEXT (same escapes) N times, in large writes
 //   #err TEXT          print TEXT and a line feed to standard error
@@ -136,6 +137,13 @@ static bool run_directive(const std::string& word, const std::string& argument, 
 {
     if (word == "wait") {
         Sleep(strtoul(argument.c_str(), nullptr, 10));
+    } else if (word == "await") {
+        std::wstring path(argument.begin(), argument.end());
+        for (int waited = 0; GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 10) {
+            if (waited >= 600000)
+                return false;
+            Sleep(10);
+        }
     } else if (word == "raw") {
         write_all(STD_OUTPUT_HANDLE, unescape(argument));
     } else if (word == "repeat") {
