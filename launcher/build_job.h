@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +17,9 @@ public:
     std::string stage_caption = "Starting";
     std::string progress_detail;
     float progress = 0.0f;  // fraction of the current stage, not clamped
-    std::vector<std::string> errors;
+    std::vector<std::string> errors;  // error_entries_kept at most
+    // "ERROR " lines that came once errors was full, and their continuation lines.
+    uint64_t error_lines_left_out = 0;
     std::vector<std::string> stages_started;
     bool done = false;
     bool failed = false;

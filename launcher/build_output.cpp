@@ -2,6 +2,7 @@
 
 #include "line_splitter.h"
 #include "log.h"
+#include "output_limits.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +38,21 @@ void BuildJob::handle_line(const std::string& line)
         done = true;
     } else if (starts_with(text, "ERROR ")) {
         failed = true;
-        errors.emplace_back(text.substr(6));
+        if (errors.size() < error_entries_kept)
+            errors.emplace_back(text.substr(6));
+        else
+            ++error_lines_left_out;
     } else if (starts_with(text, "  ") && failed) {
-        errors.emplace_back(text.substr(2));
-        // Keeps the first entry and the newest continuation lines.
-        if (errors.size() >= 15)
-            errors.erase(errors.begin() + 1);
+        if (error_lines_left_out > 0) {
+            // Once one error was left out, so is every later one: this line
+            // continues an error that is not shown.
+            ++error_lines_left_out;
+        } else {
+            errors.emplace_back(text.substr(2));
+            // Keeps the first entry and the newest continuation lines.
+            if (errors.size() >= 15)
+                errors.erase(errors.begin() + 1);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "build_rows.h"
 
+#include "output_limits.h"
+
 #include <algorithm>
 
 const BuildStage build_stages[6] = {
@@ -36,4 +38,33 @@ std::string cut_detail(const std::string& detail)
     if (detail.size() <= 90)
         return detail;
     return detail.substr(0, 90) + "...";
+}
+
+static bool is_continuation_byte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::string cut_error_entry(const std::string& entry)
+{
+    if (entry.size() <= error_entry_shown_bytes)
+        return entry;
+    // The first byte left out may lie inside a character, whose first byte is
+    // at most three bytes back; bytes that are no UTF-8 are cut where they fall.
+    size_t cut = error_entry_shown_bytes;
+    size_t start = cut;
+    while (start > cut - 3 && is_continuation_byte(entry[start]))
+        --start;
+    if (!is_continuation_byte(entry[start]))
+        cut = start;
+    return entry.substr(0, cut) + "...";
+}
+
+std::string left_out_note(uint64_t lines)
+{
+    if (lines == 0)
+        return {};
+    if (lines == 1)
+        return "1 more error line is in the full log.";
+    return std::to_string(lines) + " more error lines are in the full log.";
 }

@@ -1,6 +1,8 @@
-// What the build screen shows of a build: its six stage rows and the detail line.
+// What the build screen shows of a build: its six stage rows, the detail line
+// and the failure view's error lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,3 +27,10 @@ float bar_fraction(float progress, bool done, double time);
 
 // The detail line: whole up to 90 bytes, else its first 90 bytes and "...".
 std::string cut_detail(const std::string& detail);
+
+// An error entry as the failure view shows it: whole up to error_entry_shown_bytes,
+// else cut before the first character that does not fit, followed by "...".
+std::string cut_error_entry(const std::string& entry);
+
+// The line under the error entries that counts the lines not kept; empty when none were left out.
+std::string left_out_note(uint64_t lines);

@@ -41,10 +41,17 @@ static int draw_failure_view(const BuildJob& job, float x0, float column)
     for (const std::string& error : job.errors) {
         ImGui::SetCursorPosX(x0);
         ImGui::PushTextWrapPos(x0 + column);
-        ImGui::TextColored(color_error_red, "%s", error.c_str());
+        ImGui::TextColored(color_error_red, "%s", cut_error_entry(error).c_str());
         ImGui::PopTextWrapPos();
     }
     vertical_space(8);
+    const std::string note = left_out_note(job.error_lines_left_out);
+    if (!note.empty()) {
+        ImGui::SetCursorPosX(x0);
+        ImGui::PushTextWrapPos(x0 + column);
+        ImGui::TextColored(color_grey, "%s", note.c_str());
+        ImGui::PopTextWrapPos();
+    }
     ImGui::SetCursorPosX(x0);
     ImGui::PushTextWrapPos(x0 + column);
     ImGui::TextColored(color_grey, "Full log: %s", wide_to_utf8(job.log_path).c_str());

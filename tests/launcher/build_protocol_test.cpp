@@ -9,6 +9,7 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,12 +27,14 @@ struct JobState {
     Lines stages_started;
     bool done = false;
     bool failed = false;
+    uint64_t error_lines_left_out = 0;
 
     bool operator==(const JobState& o) const
     {
         return stage_key == o.stage_key && stage_caption == o.stage_caption &&
                progress_detail == o.progress_detail && progress == o.progress && errors == o.errors &&
-               stages_started == o.stages_started && done == o.done && failed == o.failed;
+               stages_started == o.stages_started && done == o.done && failed == o.failed &&
+               error_lines_left_out == o.error_lines_left_out;
     }
 };
 
@@ -47,7 +50,8 @@ std::ostream& operator<<(std::ostream& out, const JobState& s)
 {
     return out << "key \"" << s.stage_key << "\" caption \"" << s.stage_caption << "\" detail \""
                << s.progress_detail << "\" progress " << s.progress << " errors " << s.errors << " stages "
-               << s.stages_started << " done " << s.done << " failed " << s.failed;
+               << s.stages_started << " done " << s.done << " failed " << s.failed << " left out "
+               << s.error_lines_left_out;
 }
 
 JobState state_after(const Lines& lines)
@@ -56,7 +60,8 @@ JobState state_after(const Lines& lines)
     for (const std::string& line : lines)
         job.handle_line(line);
     return {job.stage_key, job.stage_caption, job.progress_detail, job.progress,
-            job.errors,    job.stages_started, job.done,          job.failed};
+            job.errors,    job.stages_started, job.done,          job.failed,
+            job.error_lines_left_out};
 }
 
 JobState stage(std::string key, std::string caption, Lines started)
@@ -76,12 +81,13 @@ JobState progress(float value, std::string detail)
     return s;
 }
 
-JobState errors(Lines list, bool done = false)
+JobState errors(Lines list, bool done = false, uint64_t left_out = 0)
 {
     JobState s;
     s.errors = list;
     s.failed = true;
     s.done = done;
+    s.error_lines_left_out = left_out;
     return s;
 }
 
@@ -156,6 +162,11 @@ TEST(BuildProtocol, AppliesEachLineByTheFirstMatchingMarker)
         {"errors are not capped, continuation lines replace",
          Lines{"ERROR a"} + numbered("  c", 1, 20) + Lines{"ERROR b", "  tail"},
          errors(Lines{"a"} + numbered("c", 9, 20) + Lines{"b", "tail"})},
+        {"errors beyond the kept ones are counted", numbered("ERROR e", 1, 45), errors(numbered("e", 1, 30), false, 15)},
+        {"so are the continuation lines of an error left out",
+         numbered("ERROR e", 1, 31) + Lines{"  c", "  d", "DONE ", "  e"}, errors(numbered("e", 1, 30), true, 4)},
+        {"continuation lines of the last kept error replace as before", numbered("ERROR e", 1, 30) + Lines{"  c"},
+         errors(Lines{"e1"} + numbered("e", 3, 30) + Lines{"c"})},
         {"stage after error", {"ERROR broke", "STAGE fix Apply fixes", "  still listed"}, stage_after_error},
         {"done after error", {"ERROR x", "DONE ok"}, errors({"x"}, true)},
         {"lines after done", {"DONE ", "STAGE fix Apply fixes", "ERROR late"}, after_done},
@@ -191,6 +202,33 @@ TEST(LineSplitter, CutsAtLineFeedsAcrossReads)
         for (size_t i = 0; i < c.reads.size(); ++i)
             splitter.feed(c.reads[i].data(), c.reads[i].size(),
                           [&](const std::string& line) { got.push_back(std::to_string(i) + ":" + line); });
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(LineSplitter, KeepsOnlyTheHeadOfALongLine)
+{
+    const std::string kept(line_kept_bytes, 'a');
+    struct Case {
+        const char* name;
+        Lines reads;
+        Lines expected;
+    } cases[] = {
+        {"exactly the kept length", {kept + "\n"}, {kept}},
+        {"one byte more", {kept + "b\n"}, {kept}},
+        {"kept length and CR LF", {kept + "\r\n"}, {kept}},
+        {"kept length and two CRs", {kept + "\r\r\n"}, {kept}},
+        {"CR inside a longer line stays", {kept.substr(1) + "\rbc\n"}, {kept.substr(1) + "\r"}},
+        {"the rest dropped across reads, the next line whole",
+         {"ERROR " + kept, std::string(100000, 'y'), "z\r", "\nnext\n"},
+         {"ERROR " + kept.substr(6), "next"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineSplitter splitter;
+        Lines got;
+        for (const std::string& read : c.reads)
+            splitter.feed(read.data(), read.size(), [&](const std::string& line) { got.push_back(line); });
         EXPECT_EQ(got, c.expected);
     }
 }

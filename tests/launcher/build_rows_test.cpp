@@ -1,4 +1,5 @@
 #include "build_rows.h"
+#include "output_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,35 @@ TEST(ProgressBar, NegativeProgressKeepsTheBarMoving)
     EXPECT_LT(bar_fraction(-0.05f, false, 0.0), 0.0f);
     EXPECT_LT(bar_fraction(-0.05f, false, 0.25), 0.0f);
     EXPECT_NE(bar_fraction(-0.05f, false, 0.0), bar_fraction(-0.05f, false, 0.25));
+}
+
+TEST(ErrorEntry, CutBeforeTheFirstCharacterThatDoesNotFit)
+{
+    const size_t n = error_entry_shown_bytes;
+    const std::string a(n, 'a');
+    const std::string e_acute = "\xc3\xa9", euro = "\xe2\x82\xac", smile = "\xf0\x9f\x98\x80";
+    struct Case { const char* name; std::string entry; std::string shown; };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"exactly the shown length", a, a},
+        {"one byte more", a + "b", a + "..."},
+        {"a 4 MiB entry", std::string(4 << 20, 'x'), std::string(n, 'x') + "..."},
+        {"two-byte character ends at the cut", a.substr(2) + e_acute + "tail", a.substr(2) + e_acute + "..."},
+        {"two-byte character across the cut", a.substr(1) + e_acute + "tail", a.substr(1) + "..."},
+        {"three-byte character ends at the cut", a.substr(3) + euro + "x", a.substr(3) + euro + "..."},
+        {"three-byte character across the cut", a.substr(2) + euro + "x", a.substr(2) + "..."},
+        {"four-byte character across the cut", a.substr(3) + smile + "x", a.substr(3) + "..."},
+        {"continuation bytes without a start are cut anywhere", std::string(n + 1, '\x80'),
+         std::string(n, '\x80') + "..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cut_error_entry(c.entry), c.shown) << c.name;
+}
+
+TEST(LeftOutNote, CountsTheLinesOnlyTheLogHolds)
+{
+    EXPECT_EQ(left_out_note(0), "");
+    EXPECT_EQ(left_out_note(1), "1 more error line is in the full log.");
+    EXPECT_EQ(left_out_note(9999970), "9999970 more error lines are in the full log.");
+    EXPECT_EQ(left_out_note(UINT64_MAX), "18446744073709551615 more error lines are in the full log.");
 }

@@ -3,6 +3,7 @@
 // launcher log.
 #include "build_job.h"
 #include "log.h"
+#include "output_limits.h"
 #include "paths.h"
 #include "screen.h"
 #include "settings.h"
@@ -453,6 +454,21 @@ TEST_F(BuildRun, LinesWaitWhileTheScreenHoldsTheJob)
     EXPECT_EQ(job->stages_started, Lines(count, "k"));
     EXPECT_TRUE(job->done);
     EXPECT_FALSE(job->failed);
+}
+
+TEST_F(BuildRun, FloodOfOutputKeepsTheJobSmallAndTheLogWhole)
+{
+    // An 8 MiB error line, then far more error lines than are kept.
+    make_test_tools(launcher_paths.tools_folder, "#raw ERROR \n#repeat 131072 " + std::string(64, 'x') +
+                                                     "\n#raw \\n\n#repeat 100000 ERROR e\\n\n#exit 1\n");
+    std::shared_ptr<BuildJob> job = run_build();
+
+    EXPECT_TRUE(job->failed);
+    ASSERT_EQ(job->errors.size(), error_entries_kept);
+    EXPECT_EQ(job->errors[0], std::string(line_kept_bytes - 6, 'x'));
+    EXPECT_EQ(job->errors.back(), "e");
+    EXPECT_EQ(job->error_lines_left_out, 100000 - (error_entries_kept - 1));
+    EXPECT_EQ(read_file(job->log_path).size(), 6 + (8u << 20) + 1 + 100000 * 8);
 }
 
 TEST_F(BuildRun, WalkthroughScenarioLeavesAPlayableBuild)

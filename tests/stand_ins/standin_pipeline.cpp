@@ -7,7 +7,8 @@
 // at once, unless it is a directive:
 //   # ...              a comment
 //   #wait N            sleep N milliseconds
-//   #until NAME        wait until <work>\NAME exists (a test's go-ahead), at most ten minutes
+//   #await FILE        wait until FILE exists (a test's go-ahead), at most ten minutes;
+//                      a name without a drive or a leading backslash lies in <work>
 //   #raw TEXT          print TEXT without a line feed (escapes \n \r \t \\)
 //   #repeat N TEXT     print TEXT (same escapes) N times, in large writes
 //   #err TEXT          print TEXT and a line feed to standard error
@@ -186,12 +187,14 @@ static bool run_directive(const std::string& word, const std::string& argument, 
     const std::wstring iso = argv[4], work = argv[6], tools = argv[8];
     if (word == "wait") {
         Sleep(strtoul(argument.c_str(), nullptr, 10));
-    } else if (word == "until") {
-        std::wstring file = work + L"\\" + std::wstring(argument.begin(), argument.end());
-        for (int tries = 0; GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES; ++tries) {
-            if (tries == 30000)
+    } else if (word == "await") {
+        std::wstring path(argument.begin(), argument.end());
+        if (path.find(L':') == std::wstring::npos && path.compare(0, 1, L"\\") != 0)
+            path = work + L"\\" + path;
+        for (int waited = 0; GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 10) {
+            if (waited >= 600000)
                 return false;
-            Sleep(20);
+            Sleep(10);
         }
     } else if (word == "raw") {
         write_all(STD_OUTPUT_HANDLE, unescape(argument));
