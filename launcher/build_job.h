@@ -20,7 +20,7 @@ public:
     std::vector<std::string> errors;  // error_entries_kept at most
     // "ERROR " lines that came once errors was full, and their continuation lines.
     uint64_t error_lines_left_out = 0;
-    std::vector<std::string> stages_started;
+    std::vector<std::string> stages_started;  // each key once, stage_keys_kept at most beside the six rows
     bool done = false;
     bool failed = false;
     std::wstring log_path;

@@ -1,9 +1,11 @@
 #include "build_job.h"
 
+#include "build_rows.h"
 #include "line_splitter.h"
 #include "log.h"
 #include "output_limits.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -12,6 +14,18 @@
 static bool starts_with(std::string_view line, std::string_view marker)
 {
     return line.substr(0, marker.size()) == marker;
+}
+
+// Adds a stage key the first time it comes, within stage_keys_kept, or when
+// it is one of the screen's rows.
+static void note_stage_started(std::vector<std::string>& started, std::string_view key)
+{
+    if (std::find(started.begin(), started.end(), key) != started.end())
+        return;
+    bool listed = std::any_of(std::begin(build_stages), std::end(build_stages),
+                              [&](const BuildStage& stage) { return key == stage.key; });
+    if (started.size() < stage_keys_kept || listed)
+        started.emplace_back(key);
 }
 
 void BuildJob::handle_line(const std::string& line)
@@ -25,7 +39,7 @@ void BuildJob::handle_line(const std::string& line)
         std::string_view key = rest.substr(0, space);
         stage_key.assign(key);
         stage_caption.assign(space == std::string_view::npos ? key : rest.substr(space + 1));
-        stages_started.emplace_back(key);
+        note_stage_started(stages_started, key);
         progress = 0.0f;
         progress_detail.clear();
     } else if (starts_with(text, "PROGRESS ")) {

@@ -21,3 +21,8 @@ static_assert(line_kept_bytes > 9 + error_entry_shown_bytes, "a kept line must s
 // lines fills 14, and an error after it must still be kept; below the stage
 // rows a screen 1080 pixels high shows about 30 rows of the small type.
 constexpr size_t error_entries_kept = 30;
+
+// Stage keys are kept once each, and only this many in all: the rows ask only
+// whether their own six have started, and a pipeline that announces endless
+// new stages must not grow the list. The screen's six are kept past the limit.
+constexpr size_t stage_keys_kept = 64;

@@ -440,20 +440,21 @@ TEST_F(BuildRun, LinesWaitWhileTheScreenHoldsTheJob)
     // Far more output than the pipe holds, so the pipeline blocks while the
     // job is held, and lines are cut across many reads.
     const int count = 4000;
-    make_test_tools(launcher_paths.tools_folder, "#repeat 4000 STAGE k x\\nPROGRESS 10 some detail text\\n\nDONE ok\n");
+    make_test_tools(launcher_paths.tools_folder, "#repeat 4000 ERROR k x\\nPROGRESS 10 some detail text\\n\nDONE ok\n");
     begin_build();
     std::shared_ptr<BuildJob> job = current_build;
     current_build.reset();
+    // Every "ERROR " line is either kept or counted.
+    auto applied = [&] { return job->errors.size() + job->error_lines_left_out; };
     for (int hold = 0; hold < 5; ++hold) {
         std::lock_guard<std::mutex> lock(job->mutex);
-        size_t seen = job->stages_started.size();
+        size_t seen = applied();
         Sleep(200);
-        EXPECT_EQ(job->stages_started.size(), seen);
+        EXPECT_EQ(applied(), seen);
     }
     ASSERT_TRUE(wait_for_reader(job));
-    EXPECT_EQ(job->stages_started, Lines(count, "k"));
+    EXPECT_EQ(applied(), static_cast<size_t>(count));
     EXPECT_TRUE(job->done);
-    EXPECT_FALSE(job->failed);
 }
 
 TEST_F(BuildRun, FloodOfOutputKeepsTheJobSmallAndTheLogWhole)
