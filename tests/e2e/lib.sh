@@ -53,10 +53,9 @@ copy_wine_prefix() {
   # folder meanwhile: a file that vanishes during the copy is no loss.
   cp -al "$from" "$to" 2>/dev/null || true
   [ -f "$to/system.reg" ] && [ -f "$to/user.reg" ] || fail "could not copy the Wine prefix $from"
-  find "$to" -type f \( -size -64k -o -name '*.reg' \) -print0 |
-    while IFS= read -r -d '' file; do
-      cp --remove-destination "$from/${file#"$to"/}" "$file" 2>/dev/null || rm -f "$file"
-    done
+  # One cp for them all: on a busy machine each process started costs.
+  (cd "$to" && find . -type f \( -size -64k -o -name '*.reg' \) -print0 |
+    (cd "$from" && xargs -0 cp --parents --remove-destination -t "$to" 2>/dev/null)) || true
 }
 
 e2e_cleanup() {
