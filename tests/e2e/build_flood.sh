@@ -21,19 +21,15 @@ write_settings "iso=$(win_path "$E2E_DIR/disc.iso")"
 start_launcher
 wait_for_launcher_window
 wait_for_log 'build finished: exit 1, failed'
-sleep 0.3
-shoot_render "$E2E_DIR/failed.png"
+shoot_showing "$E2E_DIR/failed.png" "The build did not finish" "title"
 text=$(screen_text "$E2E_DIR/failed.png")
-expect_text "$text" "The build did not finish" "title"
-expect_text "$text" "The listing goes on" "the long message"
-expect_text "$text" "Function 4096 could not be recompiled" "the message after the long one"
+expect_text_ignoring_blanks "$text" "The listing goes on" "the long message"
+expect_text_ignoring_blanks "$text" "Function 4096 could not be recompiled" "the message after the long one"
 
 # The kept entries reach below the window: the wheel scrolls to the end of the view.
-xdotool mousemove --window "$(frame_window)" 400 400 click --repeat 60 --delay 10 5
-sleep 0.3
-shoot_render "$E2E_DIR/end.png"
-text=$(screen_text "$E2E_DIR/end.png")
-expect_text "$text" "971 more error lines are in the full log." "the count of the lines left out"
+read -r x y < <(render_point 400 400)
+xdotool mousemove --window "$(frame_window)" "$x" "$y" click --repeat 60 --delay 10 5
+shoot_showing "$E2E_DIR/end.png" "971 more error lines are in the full log." "the count of the lines left out"
 build_log=$(cd "$E2E_DATA/logs" && ls build-*.log)
 expect_log_path "$E2E_DIR/end.png" "$(regex_literal "$build_log")" "log path"
 expect_eq "$(grep -c '^ERROR Function 4096' "$E2E_DATA/logs/$build_log")" 1000 "error lines in the build log"

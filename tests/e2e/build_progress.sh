@@ -63,7 +63,7 @@ note "PROGRESS 42"
 mkdir -p "$E2E_DATA/work" && touch "$E2E_DATA/work/step-42"
 # 618 pixels of fill inside the bar's border at scale 1: 42 % is 260.
 wait_until 60 "a bar filled 42 %" fill_between 250 270 Translating
-expect_text "$(tesseract "$(readable "$bar")" - --psm 7 2>/dev/null)" "Recompile the game code" "caption at 42 %"
+expect_text_ignoring_blanks "$(tesseract "$(readable "$bar")" - --psm 7 2>/dev/null)" "Recompile the game code" "caption at 42 %"
 
 note "PROGRESS 150"
 touch "$E2E_DATA/work/step-150"

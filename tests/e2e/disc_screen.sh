@@ -10,35 +10,30 @@ truncate -s 1M "$E2E_DIR/images/plain.iso"
 
 start_launcher
 wait_for_launcher_window
-shoot_render "$E2E_DIR/first.png"
+shoot_showing "$E2E_DIR/first.png" "To begin, choose your Drovane (USA) Xbox disc image (.iso)." "first line"
 text=$(screen_text "$E2E_DIR/first.png")
-expect_text "$text" "To begin, choose your Drovane (USA) Xbox disc image (.iso)." "first line"
 expect_word_color "$E2E_DIR/first.png" begin, "$white" "first line"
-expect_text "$text" "The game is rebuilt from your own disc on this computer. Nothing is downloaded." "second line"
+expect_text_ignoring_blanks "$text" "The game is rebuilt from your own disc on this computer. Nothing is downloaded." "second line"
 expect_word_color "$E2E_DIR/first.png" rebuilt "$grey" "second line"
-expect_text "$(field_text "$E2E_DIR/first.png")" 'C:\path\to\Drovane (USA).iso' "hint of the empty field"
+expect_text_ignoring_blanks "$(field_text "$E2E_DIR/first.png")" 'C:\path\to\Drovane (USA).iso' "hint of the empty field"
 expect_eq "$(text_below "$E2E_DIR/first.png" Browse | tr -d ' |\n')" "Continue" "text under the path row on the first start"
 
 click_word Continue
-shoot_render "$E2E_DIR/empty.png"
-expect_text "$(screen_text "$E2E_DIR/empty.png")" "Choose a file." "Continue on an empty field"
+shoot_showing "$E2E_DIR/empty.png" "Choose a file." "Continue on an empty field"
 expect_word_color "$E2E_DIR/empty.png" Choose "$error_red" "message"
 
-# The field lies left of "Browse...", on the same row.
-read -r browse_x browse_y < <(word_centre "$E2E_DIR/empty.png" Browse...)
-click $((browse_x - 250)) "$browse_y"
+click_path_field
 type_text 'images\plain.iso'
 shoot_render "$E2E_DIR/typing.png"
-expect_text "$(screen_text "$E2E_DIR/typing.png")" "Choose a file." "message while typing"
+expect_text_ignoring_blanks "$(screen_text "$E2E_DIR/typing.png")" "Choose a file." "message while typing"
 
 click_word Continue
-shoot_render "$E2E_DIR/plain.png"
-expect_text "$(screen_text "$E2E_DIR/plain.png")" "That is not an Xbox disc image." "a file without the magic"
+shoot_showing "$E2E_DIR/plain.png" "That is not an Xbox disc image." "a file without the magic"
 ! log_has 'disc image chosen' || fail "a refused image was logged"
 [ ! -e "$E2E_DATA/settings.ini" ] || fail "a refused image was saved: $(cat "$E2E_DATA/settings.ini")"
 
 # Pasted with quotes and blanks around it, relative to the launcher's current folder.
-click $((browse_x - 250)) "$browse_y"
+click_path_field
 press ctrl+a BackSpace
 type_text '  "images\good disc.iso"  '
 click_word Continue
@@ -49,15 +44,13 @@ expect_eq "$(sed -n 's/^iso=//p' "$E2E_DATA/settings.ini")" "$chosen" "iso in se
 
 # Without tools the build screen opens on its failure view; its build log never existed.
 wait_for_log 'build: '
-sleep 0.3
-shoot_render "$E2E_DIR/no-tools.png"
+shoot_showing "$E2E_DIR/no-tools.png" "The build did not finish" "title of the failure view"
 text=$(screen_text "$E2E_DIR/no-tools.png")
-expect_text "$text" "The build did not finish" "title of the failure view"
-expect_text "$text" "The build tools are missing from the tools folder next to Drovane.exe." "missing tools"
+expect_text_ignoring_blanks "$text" "The build tools are missing from the tools folder next to Drovane.exe." "missing tools"
 expect_word_color "$E2E_DIR/no-tools.png" tools "$error_red" "missing tools"
-expect_text "$text" "- Extract the game from your disc" "first row of a build that never started"
+expect_text_ignoring_blanks "$text" "- Extract the game from your disc" "first row of a build that never started"
 expect_word_color "$E2E_DIR/no-tools.png" Extract "$grey" "first row of a build that never started"
-expect_text "$text" "- Ready" "last row of a build that never started"
+expect_text_ignoring_blanks "$text" "- Ready" "last row of a build that never started"
 expect_log_path "$E2E_DIR/no-tools.png" 'build-[0-9]{8}-[0-9]{6}\.log' "log path"
 [ -z "$(find "$E2E_DATA/logs" -name 'build-*')" ] || fail "a build log was written for a build that never started"
 

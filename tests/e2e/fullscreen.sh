@@ -4,16 +4,11 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 
-fullscreen_setting() { grep -E '^fullscreen=' "$E2E_DATA/settings.ini" 2>/dev/null | tr -d '\r' || true; }
-frame_is() { [ "$(window_geometry "$(frame_window)")" = "$1" ]; }
-render_is() { [ "$(render_size)" = "$1" ]; }
-setting_is() { [ "$(fullscreen_setting)" = "$1" ]; }
-
 # expect_mode GEOMETRY RENDER_SIZE SETTING WHAT: the frame, the presented frames and the saved setting.
 expect_mode() {
-  wait_until 20 "$4: frame at $1" frame_is "$1"
-  wait_until 20 "$4: frames of $2" render_is "$2"
-  wait_until 20 "$4: $3 saved" setting_is "$3"
+  wait_until 20 "$4: frame at $1" frame_geometry_is "$1"
+  wait_until 20 "$4: frames of $2" render_size_is "$2"
+  wait_until 20 "$4: $3 saved" settings_has "$3"
 }
 
 start_launcher
@@ -33,7 +28,7 @@ expect_mode 1280x960+0+0 1280x960 fullscreen=1 "Alt+Enter"
 
 # Alt+F11 and Return alone are no full-screen keys; Alt+Enter leaves full screen.
 press alt+F11 Return
-sleep 1
+wait_for_input_handled 3
 expect_mode 1280x960+0+0 1280x960 fullscreen=1 "Alt+F11 and Return"
 press alt+Return
 expect_mode "$windowed" 960x720 fullscreen=0 "Alt+Enter again"

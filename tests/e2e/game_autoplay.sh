@@ -5,7 +5,8 @@
 # although the game's run never returns.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/game_lib.sh"
-game_setup standin_game.dll
+e2e_setup
+lay_out_finished_build standin_game.dll
 
 DROVANE_AUTOPLAY=1 STANDIN_GAME_RUN=wait start_launcher
 wait_for_launcher_start
@@ -22,9 +23,8 @@ shoot_render "$E2E_DIR/last-frame.png"
 grep -q 'Play Game' <<<"$(ocr_white "$E2E_DIR/last-frame.png")" || fail "the menu was not presented before the game started"
 
 press F11
-wait_until 20 "fullscreen=1 in settings.ini" settings_full_screen
-render_fills_screen() { [ "$(render_size)" = 1280x960 ]; }
-wait_until 20 "the render window letterboxed to the full 1280x960 screen" render_fills_screen
+wait_until 20 "fullscreen=1 in settings.ini" settings_has fullscreen=1
+wait_until 20 "the render window letterboxed to the full 1280x960 screen" render_size_is 1280x960
 expect_eq "$(window_geometry "$(frame_window)")" "1280x960+0+0" "frame in full screen"
 
 record_has 'run.thread=ended' && fail "the game's run returned although it waits"

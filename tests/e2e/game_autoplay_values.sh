@@ -3,7 +3,8 @@
 # leave the launcher on its menu, which offers "Play Game".
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/game_lib.sh"
-game_setup standin_game.dll
+e2e_setup
+lay_out_finished_build standin_game.dll
 
 for value in "1 " "01" "yes"; do
   rm -f "$E2E_LOG"
@@ -16,8 +17,8 @@ for value in "1 " "01" "yes"; do
   wait_for_frames 4
   shoot_render "$E2E_DIR/menu.png"
   grep -q 'Play Game' <<<"$(ocr_white "$E2E_DIR/menu.png")" || fail "DROVANE_AUTOPLAY='$value': no Play Game on the menu"
-  expect_eq "$(log_count 'game prepared')" 1 "DROVANE_AUTOPLAY='$value': game prepared lines"
-  expect_eq "$(log_count 'game started')" 0 "DROVANE_AUTOPLAY='$value': game started lines"
+  expect_eq "$(count_log_lines 'game prepared')" 1 "DROVANE_AUTOPLAY='$value': game prepared lines"
+  expect_eq "$(count_log_lines 'game started')" 0 "DROVANE_AUTOPLAY='$value': game started lines"
   close_launcher
   expect_eq "$(exit_status)" 0 "DROVANE_AUTOPLAY='$value': exit status"
 done

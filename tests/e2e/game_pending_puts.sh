@@ -3,7 +3,8 @@
 # game unchanged: when the module is mapped, at prepare and at run.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/game_lib.sh"
-game_setup standin_game.dll
+e2e_setup
+lay_out_finished_build standin_game.dll
 
 unset STANDIN_GAME_RUN
 DROVANE_AUTOPLAY=1 VENDRALITH_PFIFO_MAX_PENDING_PUTS=64 start_launcher

@@ -3,7 +3,8 @@
 # instead of "Play Game", and DROVANE_AUTOPLAY=1 starts nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/game_lib.sh"
-game_setup standin_game_prepare_fails.dll
+e2e_setup
+lay_out_finished_build standin_game_prepare_fails.dll
 
 DROVANE_AUTOPLAY=1 start_launcher
 wait_for_launcher_start
@@ -25,7 +26,7 @@ error_text=$(ocr_small "$E2E_DIR/menu.png" | grep 'The game could not start' || 
 buttons=$(ocr_white "$E2E_DIR/menu.png")
 grep -q 'Rebuild the game' <<<"$buttons" || fail "no Rebuild the game; tesseract read: $buttons"
 grep -q 'Play Game' <<<"$buttons" && fail "Play Game offered although prepare failed"
-expect_eq "$(log_count 'game started')" 0 "game started lines"
+expect_eq "$(count_log_lines 'game started')" 0 "game started lines"
 
 close_launcher
 expect_eq "$(exit_status)" 0 "exit status after closing the window"

@@ -4,7 +4,8 @@
 # with status 0.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/game_lib.sh"
-game_setup standin_game.dll
+e2e_setup
+lay_out_finished_build standin_game.dll
 
 unset STANDIN_GAME_RUN
 DROVANE_AUTOPLAY=1 start_launcher
@@ -15,7 +16,7 @@ wait_for_record 'run.thread=ended'
 # The window answers a key after the game's thread has gone.
 has_frame_window || fail "the window closed when the game's run returned"
 press F11
-wait_until 20 "fullscreen=1 in settings.ini after the game's run returned" settings_full_screen
+wait_until 20 "fullscreen=1 in settings.ini after the game's run returned" settings_has fullscreen=1
 
 close_launcher
 expect_eq "$(exit_status)" 0 "exit status after closing the window"

@@ -11,7 +11,8 @@
 
 set -euo pipefail
 
-e2e_source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+e2e_lib_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+e2e_source_root=$(cd "$e2e_lib_folder/../.." && pwd)
 DROVANE_BUILD=${DROVANE_BUILD:-$e2e_source_root/build}
 DROVANE_EXE=${DROVANE_EXE:-$DROVANE_BUILD/launcher/Drovane.exe}
 DROVANE_EXIT_RUNNER=${DROVANE_EXIT_RUNNER:-$DROVANE_BUILD/tests/stand_ins/exit_status_runner.exe}
@@ -33,16 +34,38 @@ win_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # wait_until LIMIT WHAT COMMAND...: polls COMMAND until it succeeds, for at most LIMIT seconds.
 # COMMAND's arguments are expanded once, by the caller: put what must be read
-# anew on each try into a function.
+# anew on each try into a function. COMMAND may leave what it read in
+# e2e_seen for the failure message.
 wait_until() {
   local limit=$1 what=$2
   shift 2
   local deadline=$((SECONDS + limit))
+  e2e_seen=
   until "$@"; do
-    ((SECONDS < deadline)) || fail "$what: not seen within ${limit}s"
+    ((SECONDS < deadline)) || fail "$what: not seen within ${limit}s${e2e_seen:+; read: $e2e_seen}"
     sleep 0.1
   done
 }
+
+# wait_for_frames N [LIMIT]: N more frames presented from now on (at most LIMIT
+# seconds, 60 unless given). The X server's damage reports on the window the
+# frames are drawn into count them, also on a screen that stays the same, so
+# this is the state to wait for after input whose effect is to be shot, or
+# whose effect must not come: the launcher has handled it by then.
+wait_for_frames() {
+  local limit=${2:-60} window seen
+  window=$(render_output)
+  [ -n "$window" ] || fail "$1 more presented frames: no frames presented at all"
+  seen=$(/usr/bin/python3 "$e2e_lib_folder/presented_frames.py" "$window" "$1" "$limit") ||
+    fail "$1 more presented frames: ${seen:-the count failed}"
+}
+
+# wait_for_input_handled [COUNT]: enough frames presented since the last
+# COUNT keys, characters or clicks (3 unless given) for the launcher to have
+# handled them. Dear ImGui takes in fast input one event a frame where two
+# would clash, so up to two frames each; four more cover the frame under way
+# when the input came and the frame that shows its effect.
+wait_for_input_handled() { wait_for_frames $((2 * ${1:-3} + 4)); }
 
 # Hard links for the big files that Wine only reads, real copies for every
 # file it may rewrite in place (the registry, the .ini files).
@@ -53,10 +76,9 @@ copy_wine_prefix() {
   # folder meanwhile: a file that vanishes during the copy is no loss.
   cp -al "$from" "$to" 2>/dev/null || true
   [ -f "$to/system.reg" ] && [ -f "$to/user.reg" ] || fail "could not copy the Wine prefix $from"
-  find "$to" -type f \( -size -64k -o -name '*.reg' \) -print0 |
-    while IFS= read -r -d '' file; do
-      cp --remove-destination "$from/${file#"$to"/}" "$file" 2>/dev/null || rm -f "$file"
-    done
+  # One cp for them all: on a busy machine each process started costs.
+  (cd "$to" && find . -type f \( -size -64k -o -name '*.reg' \) -print0 |
+    (cd "$from" && xargs -0 cp --parents --remove-destination -t "$to" 2>/dev/null)) || true
 }
 
 e2e_cleanup() {
@@ -108,6 +130,40 @@ write_settings() {
   printf '%s\n' "$@" >"$E2E_DATA/settings.ini"
 }
 
+settings_has() { grep -qx "$1" "$E2E_DATA/settings.ini" 2>/dev/null; }
+
+# wait_for_setting LINE: the settings file holds LINE.
+wait_for_setting() { wait_until 20 "settings.ini line '$1'" settings_has "$1"; }
+
+# make_disc_image FILE: a sparse file with the Xbox disc magic where the volume
+# descriptor of an image of the game partition alone lies.
+make_disc_image() {
+  mkdir -p "$(dirname "$1")"
+  truncate -s 1M "$1"
+  printf 'MICROSOFT*XBOX*MEDIA' | dd of="$1" bs=1 seek=$((0x10000)) conv=notrunc status=none
+}
+
+e2e_stand_ins=$DROVANE_BUILD/tests/stand_ins
+
+# lay_out_finished_build MODULE: a tools folder with its VERSION, a disc
+# image, the settings that point at it, and a work folder as a finished build
+# of that image leaves it, with MODULE (from the build's stand-ins) as the
+# game, so that the launcher starts on its menu. Sets E2E_WORK.
+lay_out_finished_build() {
+  local module=$e2e_stand_ins/$1 iso
+  [ -f "$module" ] || fail "missing stand-in game module $module; build first"
+  mkdir -p "$E2E_TOOLS"
+  printf 'stand-in 1\n' >"$E2E_TOOLS/VERSION"
+  make_disc_image "$E2E_DIR/game.iso"
+  iso=$(win_path "$E2E_DIR/game.iso")
+  E2E_WORK=$E2E_DATA/work
+  mkdir -p "$E2E_WORK/build" "$E2E_WORK/stamps"
+  printf 'iso=%s\nversion=stand-in 1\n' "$iso" >"$E2E_WORK/ready.txt"
+  printf '{}\n' >"$E2E_WORK/stamps/build.json"
+  cp "$module" "$E2E_WORK/build/drovane_game.dll"
+  write_settings "iso=$iso"
+}
+
 # Starts Drovane.exe through the exit status runner, in the test's folder.
 start_launcher() {
   rm -f "$E2E_DIR/status"
@@ -123,8 +179,22 @@ wait_for_log() { wait_until "${2:-120}" "launcher log line matching '$1'" log_ha
 
 last_log_line() { tail -n1 "$E2E_LOG" | tr -d '\r'; }
 
-# The X window of the frame ("Drovane Recompilation"), empty while there is none.
-frame_window() { xdotool search --name '^Drovane Recompilation$' 2>/dev/null | head -n1 || true; }
+# count_log_lines REGEX: how many launcher log lines match.
+count_log_lines() {
+  local count
+  count=$(grep -cE "$1" "$E2E_LOG" 2>/dev/null) || true
+  echo "${count:-0}"
+}
+
+# log_line_count_is N REGEX: N launcher log lines match.
+log_line_count_is() { [ "$(count_log_lines "$2")" = "$1" ]; }
+
+# window_named TITLE: the X window of that exact title (no regular expression
+# characters in it), empty while there is none.
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n1 || true; }
+
+# The X window of the frame.
+frame_window() { window_named 'Drovane Recompilation'; }
 
 # WxH+X+Y of an X window.
 window_geometry() {
@@ -147,6 +217,10 @@ render_output() {
 
 # WxH of the presented frames.
 render_size() { xwininfo -id "$(render_output)" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+
+render_size_is() { [ "$(render_size)" = "$1" ]; }
+
+frame_geometry_is() { [ "$(window_geometry "$(frame_window)")" = "$1" ]; }
 
 # The colour the launcher clears to: red 0.06, green 0.06, blue 0.08.
 render_pixel_is_clear_color() {
@@ -174,6 +248,11 @@ capture_window() { timeout 20 xwd -silent -id "$1"; }
 
 shoot_render() { capture_window "$(render_output)" | convert xwd:- "$1"; }
 shoot_screen() { capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" | convert xwd:- "$1"; }
+
+# shoot_until LIMIT WHAT SHOT CHECK [ARG...]: shoots the render area into SHOT
+# until `CHECK SHOT ARG...` succeeds, for at most LIMIT seconds.
+shoot_until() { wait_until "$1" "$2" shot_passes "${@:3}"; }
+shot_passes() { shoot_render "$1" 2>/dev/null && "$2" "$1" "${@:3}"; }
 
 # The logo's colours as the frames show them.
 title_red='rgb(224,18,13)'
@@ -224,10 +303,54 @@ expect_logo() {
   grep -q Recompilation <<<"$text" || fail "$2: no Recompilation; tesseract read: $text"
 }
 
-# press KEYS...: xdotool key names, sent to the launcher's frame.
+# press KEYS...: xdotool key names, sent to the launcher's frame. Returns
+# once they are sent: wait for the state they lead to.
 press() {
   xdotool windowfocus --sync "$(frame_window)" key "$@"
 }
+
+# type_text TEXT: keys typed into the focused widget of the launcher, and
+# handled.
+type_text() {
+  xdotool windowfocus --sync "$(frame_window)" type --delay 20 "$1"
+  wait_for_input_handled ${#1}
+}
+
+# render_point X Y: "X Y" in the frame window of the point (X,Y) of the render
+# area, which fills the frame's client area below the title bar and inside the
+# side borders (none in full screen).
+render_point() {
+  local fw fh rw rh border
+  IFS=x read -r fw fh < <(window_geometry "$(frame_window)" | cut -d+ -f1)
+  IFS=x read -r rw rh < <(render_size)
+  border=$(((fw - rw) / 2))
+  echo "$(($1 + border)) $(($2 + fh - rh - border))"
+}
+
+# click X Y: a left click on the point (X,Y) of the render area. Returns once
+# the click is sent, as a click may open a dialog that stops the drawing:
+# wait for the state it leads to.
+click() {
+  local frame x y
+  frame=$(frame_window)
+  [ -n "$frame" ] || fail "no frame window to click in"
+  read -r x y < <(render_point "$1" "$2")
+  xdotool windowfocus --sync "$frame" mousemove --window "$frame" "$x" "$y"
+  # Dear ImGui forgets where the pointer is whenever the window loses the
+  # keyboard focus, which focus changes on a busy machine can cause; so the
+  # pointer moves once more, by one pixel, right before the press. It then
+  # leaves the widget for the render area's corner: a lit button is harder to read.
+  wait_for_input_handled 1
+  xdotool mousemove --window "$frame" "$x" $((y + 1)) click 1 \
+    mousemove --window "$frame" $((x - $1 + 2)) $((y - $2 + 2))
+}
+
+# click_window WINDOW X Y: a left click at a point of an X window, such as a
+# button of a Windows dialog.
+click_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Keeps the pointer off the launcher, so no button shows as hovered.
+park_pointer() { xdotool mousemove 1279 959; }
 
 # The height in pixels of what is drawn in the logo's red in an image.
 title_red_height() {
@@ -246,3 +369,24 @@ exit_status() {
 expect_eq() {
   [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
 }
+
+# expect_each_match TEXT REGEX...: each REGEX matches somewhere in TEXT.
+expect_each_match() {
+  local text=$1 regex
+  shift
+  for regex in "$@"; do
+    grep -qE "$regex" <<<"$text" || fail "'$regex' not read; tesseract read: $text"
+  done
+}
+
+# Text as compared here: tesseract's spacing around backslashes and dots varies.
+squeeze() { tr -d ' \n'; }
+
+# text_has_ignoring_blanks TEXT EXPECTED: EXPECTED appears in TEXT, blanks aside.
+text_has_ignoring_blanks() { grep -qF -- "$(squeeze <<<"$2")" <<<"$(squeeze <<<"$1")"; }
+
+# expect_text_ignoring_blanks TEXT EXPECTED WHAT
+expect_text_ignoring_blanks() { text_has_ignoring_blanks "$1" "$2" || fail "$3: no '$2' in: $1"; }
+
+# expect_no_text_ignoring_blanks TEXT UNEXPECTED WHAT
+expect_no_text_ignoring_blanks() { ! text_has_ignoring_blanks "$1" "$2" || fail "$3: '$2' should not be in: $1"; }

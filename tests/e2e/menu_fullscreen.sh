@@ -6,21 +6,19 @@ source "$(dirname "$0")/menu_lib.sh"
 e2e_setup
 lay_out_finished_build standin_game.dll
 
-frame_geometry_is() { [ "$(window_geometry "$(frame_window)")" = "$1" ]; }
-
 start_on_menu
 windowed=$(window_geometry "$(frame_window)")
-click_frame $button_x $options_button_y
+click $button_x $options_button_y
 wait_for_text 'Full screen'
 
-click_frame 177 480
+click 177 480
 wait_until 20 "the frame covering the 1280x960 screen" frame_geometry_is 1280x960+0+0
 wait_for_setting 'fullscreen=1'
-wait_until 20 "frames of the whole screen" eval '[ "$(render_size)" = 1280x960 ]'
+wait_until 20 "frames of the whole screen" render_size_is 1280x960
 shoot_render "$E2E_DIR/fullscreen.png"
 
-# Borderless now: the column is centred on 1280 pixels, the box stays on its line.
-click_window "$(frame_window)" 339 480
+# The column is centred on 1280 pixels now, the box stays on its line.
+click 339 480
 wait_until 20 "the frame back at $windowed" frame_geometry_is "$windowed"
 wait_for_setting 'fullscreen=0'
 

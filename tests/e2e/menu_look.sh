@@ -28,6 +28,15 @@ differing_pixels() {
   compare -metric AE -fuzz 1% "$E2E_DIR/part-a.png" "$E2E_DIR/part-b.png" null: 2>&1 || true
 }
 
+# streaks_moved SHOT FIRST LEFT HEIGHT: over 100 pixels of the LEFT x HEIGHT
+# rectangle in the top left corner differ between SHOT and FIRST.
+streaks_moved() {
+  local moved
+  moved=$(differing_pixels "$2" "$1" 0 0 "$3" "$4")
+  e2e_seen="$moved pixels changed"
+  ((moved > 100))
+}
+
 # check_main_page NAME SCALE ORDERED: two shots of the main page as presented
 # now, SCALE being the interface scale; ORDERED says whether the buttons must
 # stay clear of the footer.
@@ -37,13 +46,11 @@ check_main_page() {
   width=${size%x*} height=${size#*x}
   local first=$E2E_DIR/$name-1.png second=$E2E_DIR/$name-2.png
   shoot_render "$first"
-  sleep 0.5
-  shoot_render "$second"
 
   # Left of the buttons the streaks move; the buttons themselves hide them.
   local left=$(awk -v w="$width" -v s="$s" 'BEGIN { printf "%d", w / 2 - 200 * s }')
-  local moved=$(differing_pixels "$first" "$second" 0 0 "$left" "$height")
-  ((moved > 100)) || fail "$name: the streaks did not move ($moved pixels changed left of the buttons)"
+  shoot_until 30 "$name: streaks moving (over 100 pixels changed left of the buttons)" "$second" \
+    streaks_moved "$first" "$left" "$height"
 
   local column=$(awk -v w="$width" -v s="$s" 'BEGIN { printf "%d %d", w / 2 - 150 * s, 20 * s }')
   local button_rows=$(color_rows "$first" 'rgb(54,56,64)' 2 $column 0.5)
@@ -76,16 +83,16 @@ check_main_page scale-1 1 ordered
 frame=$(frame_window)
 eval "$(xdotool getwindowgeometry --shell "$frame" | grep -E '^(WIDTH|X|Y)=')"
 edge=$((X + WIDTH - 2))
-xdotool mousemove "$edge" $((Y + 300)) mousedown 1
-settle
-xdotool mousemove $((edge - 180)) $((Y + 300))
-settle
+frame_width_is() { [ "$(window_geometry "$frame" | cut -dx -f1)" = "$1" ]; }
+# While the edge is held the launcher draws nothing; the frame follows the pointer.
+xdotool mousemove "$edge" $((Y + 300)) mousedown 1 mousemove $((edge - 180)) $((Y + 300))
+wait_until 20 "the frame following the dragged edge" frame_width_is $((WIDTH - 180))
 xdotool mousemove $((edge - 366)) $((Y + 300))
-settle
+wait_until 20 "the frame following the dragged edge further" frame_width_is $((WIDTH - 366))
 xdotool mouseup 1
-wait_until 20 "a narrower render area" eval '[ "$(render_size)" = 594x445 ]'
+wait_until 20 "a narrower render area" render_size_is 594x445
 park_pointer
-settle
+wait_for_input_handled 1
 check_main_page narrow 1 overlapping
 close_launcher
 expect_eq "$(exit_status)" 0 "exit status"

@@ -10,26 +10,21 @@ lay_out_finished_build standin_game.dll
 start_on_menu
 # Polled: a streak in a flash may cross the footer's small type for a moment.
 wait_for_text 'v0\.1\.0 +- +rebuilt from your own disc; no game data is included\.'
-expect_text "$e2e_seen_text" 'Play Game' 'Options' 'About' 'Exit'
+expect_each_match "$e2e_seen" 'Play Game' 'Options' 'About' 'Exit'
 
 # The focus is placed without showing; the first key shows where it is.
 press Up
-settle
-shoot_render "$E2E_DIR/main-focus.png"
-expect_nav_frame "$E2E_DIR/main-focus.png" "first key on the main page" \
+wait_for_nav_frame "$E2E_DIR/main-focus.png" "first key on the main page" \
   $play_button_y $options_button_y $about_button_y $exit_button_y
 
 # Escape does nothing on the main page: the focus stays, and shows, where it was.
 press Escape
-settle
-shoot_render "$E2E_DIR/main-escape.png"
-expect_nav_frame "$E2E_DIR/main-escape.png" "Escape on the main page" \
+wait_for_input_handled 1
+wait_for_nav_frame "$E2E_DIR/main-escape.png" "Escape on the main page" \
   $play_button_y $options_button_y $about_button_y $exit_button_y
 
 press Down Down Down
-settle
-shoot_render "$E2E_DIR/main-exit-focus.png"
-expect_nav_frame "$E2E_DIR/main-exit-focus.png" "three times Down" \
+wait_for_nav_frame "$E2E_DIR/main-exit-focus.png" "three times Down" \
   $exit_button_y $play_button_y $options_button_y $about_button_y
 
 press Return

@@ -19,22 +19,19 @@ park_pointer
 wait_for_text 'The game could not start\. Details: ' 60
 log_has 'prepare failed: The game could not start\. Details: .*\\game-[0-9]{8}-[0-9]{6}\.log$' ||
   fail "no 'prepare failed' line with the game log's path"
-expect_text "$e2e_seen_text" 'Rebuild the game' 'Options' 'About' 'Exit'
-grep -q 'Play Game' <<<"$e2e_seen_text" && fail "'Play Game' shows beside 'Rebuild the game'"
+expect_each_match "$e2e_seen" 'Rebuild the game' 'Options' 'About' 'Exit'
+grep -q 'Play Game' <<<"$e2e_seen" && fail "'Play Game' shows beside 'Rebuild the game'"
 
 # The error line pushes the buttons down by one line of small type and a gap.
 press Up
-settle
-shoot_render "$E2E_DIR/rebuild-focus.png"
-expect_nav_frame "$E2E_DIR/rebuild-focus.png" "first key on the main page" 330 404 478 552
+wait_for_nav_frame "$E2E_DIR/rebuild-focus.png" "first key on the main page" 330 404 478 552
 
 press Return
 wait_for_log 'restarting'
 expect_eq "$(exit_status)" 0 "exit status of the launcher that restarted"
 [ ! -e "$E2E_WORK/ready.txt" ] || fail "ready.txt is still there"
 [ ! -e "$E2E_WORK/stamps/build.json" ] || fail "stamps\\build.json is still there"
-second_start() { [ "$(grep -c ' Drovane launcher ' "$E2E_LOG")" = 2 ]; }
-wait_until 60 "a second 'Drovane launcher' line" second_start
+wait_until 60 "a second 'Drovane launcher' line" log_line_count_is 2 ' Drovane launcher '
 wait_for_log 'build started: '
 wait_for_text 'Extract the game from your disc' 60
 note "passed"

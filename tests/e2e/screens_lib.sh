@@ -1,6 +1,5 @@
-# Helpers of the disc-image and build screen tests, on top of lib.sh: disc
-# images and tools, clicks and keys, and the text and colours read back from
-# shots of the render area (at scale 1).
+# Helpers of the disc-image and build screen tests, on top of lib.sh: tools,
+# and the text and colours read back from shots of the render area (at scale 1).
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -10,43 +9,12 @@ grey='163 166 179'
 orange='255 140 15'
 error_red='255 107 97'
 
-# make_disc_image FILE: a sparse file with the Xbox disc magic where the volume
-# descriptor of an image of the game partition alone lies.
-make_disc_image() {
-  mkdir -p "$(dirname "$1")"
-  truncate -s 1M "$1"
-  printf 'MICROSOFT*XBOX*MEDIA' | dd of="$1" bs=1 seek=$((0x10000)) conv=notrunc status=none
-}
-
 # make_tools SCENARIO: the stand-in pipeline in the test's tools folder, playing
 # tests/stand_ins/scenarios/SCENARIO.txt, with the good stand-in game module.
 make_tools() {
   DROVANE_BUILD=$DROVANE_BUILD "$e2e_source_root/scripts/make-test-tools" "$E2E_TOOLS" \
     "$e2e_source_root/tests/stand_ins/scenarios/$1.txt" \
-    "game.dll=$DROVANE_BUILD/tests/stand_ins/standin_game.dll" || fail "make-test-tools $1"
-}
-
-# click X Y: a left click on the point (X,Y) of the render area, which fills the
-# frame's client area below the title bar and inside the side borders.
-click() {
-  local frame fw fh rw rh border top
-  frame=$(frame_window)
-  [ -n "$frame" ] || fail "no frame window to click in"
-  IFS=x read -r fw fh < <(window_geometry "$frame" | cut -d+ -f1)
-  IFS=x read -r rw rh < <(render_size)
-  border=$(((fw - rw) / 2))
-  top=$((fh - rh - border))
-  # The pointer then leaves the widget: a lit button is harder to read.
-  xdotool mousemove --window "$frame" $(($1 + border)) $(($2 + top)) click 1 \
-    mousemove --window "$frame" $((border + 2)) $((top + 2))
-  # The frame after the click has to be drawn before a shot can show it.
-  sleep 0.3
-}
-
-# type_text TEXT: keys typed into the focused widget of the launcher.
-type_text() {
-  xdotool windowfocus --sync "$(frame_window)" type --delay 20 "$1"
-  sleep 0.3
+    "game.dll=$e2e_stand_ins/standin_game.dll" || fail "make-test-tools $1"
 }
 
 # readable SHOT: the shot prepared for tesseract, light text on dark made dark
@@ -73,6 +41,15 @@ screen_text() {
     END { if (line != "") print line }'
 }
 
+# screen_shows SHOT TEXT: TEXT is on the shot, blanks aside.
+screen_shows() {
+  e2e_seen=$(screen_text "$1")
+  text_has_ignoring_blanks "$e2e_seen" "$2"
+}
+
+# shoot_showing SHOT TEXT WHAT: shoots the render area into SHOT until it shows TEXT.
+shoot_showing() { shoot_until 60 "$3: '$2' on the screen" "$1" screen_shows "$2"; }
+
 # text_below SHOT WORD: what tesseract reads below the line that holds WORD.
 text_below() { screen_text "$1" | sed -n "/$2/,\$p" | tail -n +2; }
 
@@ -90,14 +67,28 @@ word_centre() {
   echo "$((x + w / 2)) $((y + h / 2))"
 }
 
-# click_word WORD: shoots the render area and clicks the middle of WORD on it.
+# shows_word SHOT WORD: tesseract reads WORD on the shot.
+shows_word() {
+  [ -n "$(word_box "$1" "$2")" ] && return
+  e2e_seen=$(screen_text "$1")
+  return 1
+}
+
+# click_word WORD: shoots the render area until it shows WORD and clicks the middle of it.
 click_word() {
-  local shot=$E2E_DIR/find-$1.png position
-  shoot_render "$shot"
-  position=$(word_centre "$shot" "$1")
-  [ -n "$position" ] || fail "no '$1' on the screen; tesseract read: $(screen_text "$shot")"
-  # shellcheck disable=SC2086
-  click $position
+  local shot=$E2E_DIR/find-$1.png
+  shoot_until 60 "'$1' to click" "$shot" shows_word "$1"
+  # shellcheck disable=SC2046
+  click $(word_centre "$shot" "$1")
+}
+
+# click_path_field: a click into the disc-image screen's path field, which lies
+# left of "Browse..." on the same row. Sets browse_x and browse_y, the centre of "Browse...".
+click_path_field() {
+  local shot=$E2E_DIR/find-path-field.png
+  shoot_until 60 "'Browse...' beside the path field" "$shot" shows_word Browse...
+  read -r browse_x browse_y < <(word_centre "$shot" Browse...)
+  click $((browse_x - 250)) "$browse_y"
 }
 
 # field_text SHOT: the text in the disc-image screen's path field, read inside
@@ -131,20 +122,7 @@ word_color() {
       END { print color }'
 }
 
-# Text as compared here: tesseract's spacing around backslashes and dots varies.
-squeeze() { tr -d ' \n'; }
-
 regex_literal() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$1"; }
-
-# expect_text TEXT EXPECTED WHAT: EXPECTED appears in TEXT, blanks aside.
-expect_text() {
-  grep -qF -- "$(squeeze <<<"$2")" <<<"$(squeeze <<<"$1")" || fail "$3: no '$2' in: $1"
-}
-
-# expect_no_text TEXT UNEXPECTED WHAT
-expect_no_text() {
-  ! grep -qF -- "$(squeeze <<<"$2")" <<<"$(squeeze <<<"$1")" || fail "$3: '$2' should not be in: $1"
-}
 
 # expect_word_color SHOT WORD COLOR WHAT: WORD is drawn in COLOR ("R G B").
 # Small type may cover no pixel wholly, so the brightest pixel may lie part of
@@ -172,13 +150,3 @@ expect_log_path() {
   grep -qE -- "^Fulllog:$folder"'\.[^\\]+\\data\\logs\\'"$2\$" <<<"${line%|}" ||
     fail "$3: no 'Full log: ' line naming $2; tesseract read: $line"
 }
-
-# log_count REGEX: how many launcher log lines match.
-log_count() {
-  local count
-  count=$(grep -cE "$1" "$E2E_LOG" 2>/dev/null) || true
-  echo "${count:-0}"
-}
-
-# log_count_is N REGEX: N launcher log lines match.
-log_count_is() { [ "$(log_count "$2")" = "$1" ]; }
