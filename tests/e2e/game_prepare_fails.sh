@@ -19,10 +19,12 @@ wait_for_launcher_window
 # A play request is acted on right after the first frame and ends the drawing:
 # several more frames mean that none was made.
 wait_for_frames 4
-shoot_render "$E2E_DIR/menu.png"
-error_text=$(ocr_small "$E2E_DIR/menu.png" | grep 'The game could not start' || true)
-[[ $error_text == "The game could not start. Details: "*game-* ]] ||
-  fail "error text on the menu; tesseract read: $error_text"
+# Polled: a streak crossing the small type can spoil one reading.
+error_text_shown() {
+  e2e_seen=$(ocr_small "$1" | grep 'The game could not start' || true)
+  [[ $e2e_seen == "The game could not start. Details: "*game-* ]]
+}
+shoot_until 60 "the error text on the menu" "$E2E_DIR/menu.png" error_text_shown
 buttons=$(ocr_white "$E2E_DIR/menu.png")
 grep -q 'Rebuild the game' <<<"$buttons" || fail "no Rebuild the game; tesseract read: $buttons"
 grep -q 'Play Game' <<<"$buttons" && fail "Play Game offered although prepare failed"
