@@ -48,7 +48,7 @@ ocr_white() {
 # before it shows that the launcher presented another frame.
 another_frame_seen() {
   local hash
-  hash=$(capture_window "$(render_output)" | md5sum | cut -d' ' -f1) || return 1
+  hash=$(capture_render | md5sum | cut -d' ' -f1) || return 1
   grep -qxF "$hash" "$E2E_DIR/frames" || echo "$hash" >>"$E2E_DIR/frames"
   [ "$(wc -l <"$E2E_DIR/frames")" -ge "$frames_wanted" ]
 }

@@ -155,7 +155,7 @@ render_pixel_is_clear_color() {
   [ -n "$id" ] || return 1
   # Low in the middle, where no screen draws anything yet.
   local pixel
-  pixel=$(capture_window "$id" | convert xwd:- -format '%[pixel:p{w/2,h-10}]' info: 2>/dev/null) || return 1
+  pixel=$(capture_render | convert xwd:- -format '%[pixel:p{w/2,h-10}]' info: 2>/dev/null) || return 1
   [ "$pixel" = "srgb(15,15,20)" ]
 }
 
@@ -172,7 +172,26 @@ wait_for_launcher_window() {
 # to waiting for a mouse click and holds the X server meanwhile.
 capture_window() { timeout 20 xwd -silent -id "$1"; }
 
-shoot_render() { capture_window "$(render_output)" | convert xwd:- "$1"; }
+# capture_render: the presented frame as the screen shows it, an xwd image on
+# standard output. Under Wine the launcher mirrors its frames onto the frame
+# window, and then reading Wine's offscreen window gives the screen around it
+# instead, so the render window's area is cut from the root window: inside
+# the frame's side and bottom borders and below its title bar.
+capture_render() {
+  local frame WIDTH HEIGHT X Y rw rh border top
+  frame=$(frame_window)
+  [ -n "$frame" ] || return 1
+  eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
+    /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
+  IFS=x read -r rw rh < <(render_size)
+  [ -n "$rw" ] && [ -n "$rh" ] || return 1
+  border=$(((WIDTH - rw) / 2))
+  top=$((HEIGHT - rh - border))
+  capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" |
+    convert xwd:- -crop "${rw}x${rh}+$((X + border))+$((Y + top))" +repage xwd:-
+}
+
+shoot_render() { capture_render | convert xwd:- "$1"; }
 shoot_screen() { capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" | convert xwd:- "$1"; }
 
 # The logo's colours as the frames show them.
