@@ -134,8 +134,8 @@ window_geometry() {
 }
 
 # Wine 8 draws Direct3D for a child window into an offscreen X window of its
-# own (held by a 1x1 window at -1,-1) and, under Xvfb, never copies it into the
-# frame, so the frames the launcher presents are read from there.
+# own (held by a 1x1 window at -1,-1), as large as the render window; the
+# launcher's own copy of each frame on the frame window is what the screen shows.
 render_output() {
   xwininfo -root -tree | awk '
     /\+-1\+-1$/ && $0 !~ / 1x1\+/ {
