@@ -175,20 +175,23 @@ capture_window() { timeout 20 xwd -silent -id "$1"; }
 # capture_render: the presented frame as the screen shows it, an xwd image on
 # standard output. Under Wine the launcher mirrors its frames onto the frame
 # window, and then reading Wine's offscreen window gives the screen around it
-# instead, so the render window's area is cut from the root window: inside
-# the frame's side and bottom borders and below its title bar.
+# instead. So the render window's area is cut from the root window: centred
+# in the frame's client area, which the X window Wine draws the mirror through
+# covers exactly.
 capture_render() {
-  local frame WIDTH HEIGHT X Y rw rh border top
+  local frame client output rw rh X Y WIDTH HEIGHT
   frame=$(frame_window)
-  [ -n "$frame" ] || return 1
-  eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
+  output=$(render_output)
+  # Both are missing for a moment while the launcher restarts; xwininfo given
+  # no window would wait for a click.
+  [ -n "$frame" ] && [ -n "$output" ] || return 1
+  IFS=x read -r rw rh < <(xwininfo -id "$output" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  client=$(xwininfo -children -id "$frame" | awk '$1 ~ /^0x/ && $0 !~ / 1x1\+/ {print $1; exit}')
+  eval "$(xwininfo -id "${client:-$frame}" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
     /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
-  IFS=x read -r rw rh < <(render_size)
-  [ -n "$rw" ] && [ -n "$rh" ] || return 1
-  border=$(((WIDTH - rw) / 2))
-  top=$((HEIGHT - rh - border))
+  [ -n "$rw" ] && [ -n "$rh" ] && [ -n "$WIDTH" ] || return 1
   capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" |
-    convert xwd:- -crop "${rw}x${rh}+$((X + border))+$((Y + top))" +repage xwd:-
+    convert xwd:- -crop "${rw}x${rh}+$((X + (WIDTH - rw) / 2))+$((Y + (HEIGHT - rh) / 2))" +repage xwd:-
 }
 
 shoot_render() { capture_render | convert xwd:- "$1"; }
