@@ -1,6 +1,7 @@
 // The launcher's entry: start-up in its fixed order, then the main loop.
 #include "build_job.h"
 #include "disc_check.h"
+#include "frame_mirror.h"
 #include "game_host.h"
 #include "lifecycle.h"
 #include "log.h"
@@ -84,6 +85,7 @@ static void draw_frame()
         d3d_context->ClearRenderTargetView(render_target_view, clear);
         ImGui_ImplDX11_RenderDrawData(ImGui::GetDrawData());
     }
+    present_frame_mirror();
     swap_chain->Present(1, 0);
 }
 

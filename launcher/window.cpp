@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include "frame_mirror.h"
 #include "log.h"
 #include "look.h"
 #include "settings.h"
@@ -39,15 +40,6 @@ static WINDOWPLACEMENT windowed_placement = empty_placement();
 static float screen_scale = 1.0f;
 
 static const wchar_t* const window_title = L"Drovane Recompilation";
-
-template <typename Interface>
-static void release(Interface*& object)
-{
-    if (object) {
-        object->Release();
-        object = nullptr;
-    }
-}
 
 ClientSize start_client_size(int logpixelsx, int work_area_height)
 {
@@ -91,9 +83,14 @@ void letterbox_render_window()
     RECT client;
     GetClientRect(frame_window, &client);
     std::optional<PixelRect> place = letterbox_rect(client.right - client.left, client.bottom - client.top);
+    // Under Wine, a move that keeps the render window's old bits makes Wine copy
+    // them through an X drawable the render window lacks and then wait for that
+    // copy forever (with the frame mirrored, at nearly every move). The next
+    // frame draws over them anyway.
+    UINT discard_bits = running_under_wine() ? SWP_NOCOPYBITS : 0;
     if (place)
         SetWindowPos(render_window, nullptr, place->x, place->y, place->width, place->height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | discard_bits);
 }
 
 void create_render_target()
@@ -139,6 +136,8 @@ static LRESULT CALLBACK frame_wnd_proc(HWND window, UINT message, WPARAM wparam,
         return 0;
     case WM_SIZE:
         letterbox_render_window();
+        if (wparam != SIZE_MINIMIZED)
+            resize_frame_mirror();
         return 0;
     case WM_SETFOCUS:
         if (render_window)
@@ -240,7 +239,10 @@ bool create_windows(HINSTANCE instance)
 
     RECT outer = {0, 0, size.width, size.height};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
-    frame_window = CreateWindowExW(0, L"DrovaneFrame", window_title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    // Under Wine the frame's mirrored picture covers the render window's place,
+    // where clipping the children would cut it out.
+    DWORD frame_style = WS_OVERLAPPEDWINDOW | (running_under_wine() ? 0 : WS_CLIPCHILDREN);
+    frame_window = CreateWindowExW(0, L"DrovaneFrame", window_title, frame_style,
                                    CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                                    nullptr, nullptr, instance, nullptr);
     if (frame_window)
@@ -290,6 +292,8 @@ bool create_device()
         factory->Release();
     }
     create_render_target();
+    if (running_under_wine())
+        create_frame_mirror();
     return true;
 }
 
@@ -361,6 +365,7 @@ void shutdown_ui()
         d3d_context->ClearState();
         d3d_context->Flush();
     }
+    release_frame_mirror();
     release(swap_chain);
     release(d3d_context);
     release(d3d_device);

@@ -30,6 +30,16 @@ void create_render_target();
 // Releases Dear ImGui and every Direct3D object; only while ui_alive.
 void shutdown_ui();
 
+// Drops a Direct3D reference, if any, and empties the pointer.
+template <typename Interface>
+void release(Interface*& object)
+{
+    if (object) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
 // The rules the glue above applies, kept apart so that they can be checked directly.
 
 struct ClientSize {

@@ -48,7 +48,9 @@ shoot_showing "$E2E_DIR/no-tools.png" "The build did not finish" "title of the f
 text=$(screen_text "$E2E_DIR/no-tools.png")
 expect_text_ignoring_blanks "$text" "The build tools are missing from the tools folder next to Drovane.exe." "missing tools"
 expect_word_color "$E2E_DIR/no-tools.png" tools "$error_red" "missing tools"
-expect_text_ignoring_blanks "$text" "- Extract the game from your disc" "first row of a build that never started"
+# Read on its own line: among the whole screen, tesseract drops the dash.
+expect_text_ignoring_blanks "$(line_text "$E2E_DIR/no-tools.png" Extract)" "- Extract the game from your disc" \
+  "first row of a build that never started"
 expect_word_color "$E2E_DIR/no-tools.png" Extract "$grey" "first row of a build that never started"
 expect_text_ignoring_blanks "$text" "- Ready" "last row of a build that never started"
 expect_log_path "$E2E_DIR/no-tools.png" 'build-[0-9]{8}-[0-9]{6}\.log' "log path"

@@ -204,8 +204,8 @@ window_geometry() {
 }
 
 # Wine 8 draws Direct3D for a child window into an offscreen X window of its
-# own (held by a 1x1 window at -1,-1) and, under Xvfb, never copies it into the
-# frame, so the frames the launcher presents are read from there.
+# own (held by a 1x1 window at -1,-1), as large as the render window; the
+# launcher's own copy of each frame on the frame window is what the screen shows.
 render_output() {
   xwininfo -root -tree | awk '
     /\+-1\+-1$/ && $0 !~ / 1x1\+/ {
@@ -229,7 +229,7 @@ render_pixel_is_clear_color() {
   [ -n "$id" ] || return 1
   # Low in the middle, where no screen draws anything yet.
   local pixel
-  pixel=$(capture_window "$id" | convert xwd:- -format '%[pixel:p{w/2,h-10}]' info: 2>/dev/null) || return 1
+  pixel=$(capture_render | convert xwd:- -format '%[pixel:p{w/2,h-10}]' info: 2>/dev/null) || return 1
   [ "$pixel" = "srgb(15,15,20)" ]
 }
 
@@ -246,7 +246,29 @@ wait_for_launcher_window() {
 # to waiting for a mouse click and holds the X server meanwhile.
 capture_window() { timeout 20 xwd -silent -id "$1"; }
 
-shoot_render() { capture_window "$(render_output)" | convert xwd:- "$1"; }
+# capture_render: the presented frame as the screen shows it, an xwd image on
+# standard output. Under Wine the launcher mirrors its frames onto the frame
+# window, and then reading Wine's offscreen window gives the screen around it
+# instead. So the render window's area is cut from the root window: centred
+# in the frame's client area, which the X window Wine draws the mirror through
+# covers exactly.
+capture_render() {
+  local frame client output rw rh X Y WIDTH HEIGHT
+  frame=$(frame_window)
+  output=$(render_output)
+  # Both are missing for a moment while the launcher restarts; xwininfo given
+  # no window would wait for a click.
+  [ -n "$frame" ] && [ -n "$output" ] || return 1
+  IFS=x read -r rw rh < <(xwininfo -id "$output" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  client=$(xwininfo -children -id "$frame" | awk '$1 ~ /^0x/ && $0 !~ / 1x1\+/ {print $1; exit}')
+  eval "$(xwininfo -id "${client:-$frame}" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
+    /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
+  [ -n "$rw" ] && [ -n "$rh" ] && [ -n "$WIDTH" ] || return 1
+  capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" |
+    convert xwd:- -crop "${rw}x${rh}+$((X + (WIDTH - rw) / 2))+$((Y + (HEIGHT - rh) / 2))" +repage xwd:-
+}
+
+shoot_render() { capture_render | convert xwd:- "$1"; }
 shoot_screen() { capture_window "$(xwininfo -root | awk '/Window id:/ {print $4}')" | convert xwd:- "$1"; }
 
 # shoot_until LIMIT WHAT SHOT CHECK [ARG...]: shoots the render area into SHOT
