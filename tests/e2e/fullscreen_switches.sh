@@ -14,11 +14,13 @@ full_screen=1280x960+0+0
 
 fullscreen_setting() { grep -E '^fullscreen=' "$E2E_DATA/settings.ini" 2>/dev/null | tr -d '\r' || true; }
 
-# shows_mode ON: the frame has the form of mode ON (0 or 1) and ON is saved.
+# shows_mode ON: ON (0 or 1) is saved and the frame has the form of that mode.
+# The saved setting is the cheaper look, so it comes first: on two busy cores
+# every xdotool call counts.
 shows_mode() {
   local geometry=$windowed
   [ "$1" = 1 ] && geometry=$full_screen
-  [ "$(window_geometry "$(frame_window)")" = "$geometry" ] && [ "$(fullscreen_setting)" = "fullscreen=$1" ]
+  [ "$(fullscreen_setting)" = "fullscreen=$1" ] && [ "$(window_geometry "$frame")" = "$geometry" ]
 }
 
 # Like wait_until, but a state that never comes is an answer, not the end of the run.
@@ -37,18 +39,21 @@ launcher_cpu_ms() {
   local exe proc
   exe=$(win_path "$DROVANE_EXE")
   for proc in /proc/[0-9]*; do
-    [ "$(tr -d '\0' <"$proc/cmdline" 2>/dev/null)" = "$exe" ] &&
-      tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-      awk -v tick="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / tick)}' "$proc/stat" && return
+    # Processes that end meanwhile are simply passed over.
+    { [ "$(tr -d '\0' <"$proc/cmdline")" = "$exe" ] &&
+      tr '\0' '\n' <"$proc/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      awk -v tick="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / tick)}' "$proc/stat" && return; } 2>/dev/null
   done
   echo 0
 }
 
+# The frame keeps its X window through every switch, so it is looked up once.
 start_windowed() {
   write_settings iso= fullscreen=0
   start_launcher
   wait_for_launcher_window
-  windowed=$(window_geometry "$(frame_window)")
+  frame=$(frame_window)
+  windowed=$(window_geometry "$frame")
 }
 
 start_windowed
@@ -56,7 +61,7 @@ mode=0 lost=0
 for ((i = 1; i <= switches; i++)); do
   key=F11
   ((i % 2)) || key=alt+Return
-  press "$key"
+  xdotool windowfocus --sync "$frame" key "$key"
   mode=$((1 - mode))
   seen_within "$limit" shows_mode "$mode" && continue
 
@@ -64,7 +69,7 @@ for ((i = 1; i <= switches; i++)); do
   cpu=$(launcher_cpu_ms)
   sleep 2
   note "switch $i ($key to fullscreen=$mode): not seen within ${limit}s; frame at" \
-    "$(window_geometry "$(frame_window)"), $(fullscreen_setting); the launcher used" \
+    "$(window_geometry "$frame"), $(fullscreen_setting); the launcher used" \
     "$(($(launcher_cpu_ms) - cpu)) ms of CPU in the next 2 s; starting it again"
   wineserver -k
   wineserver -w
