@@ -102,6 +102,30 @@ void create_render_target()
     back_buffer->Release();
 }
 
+// Under Wine, Direct3D runs on a worker thread of its own and presents into an
+// X drawable of the render window, which a change of the frame's style and
+// place replaces. A present still copying into the old drawable then meets an
+// X error while the UI thread waits inside Xlib for the window change, and the
+// two threads wait for each other for good. Letting the device finish the
+// frames it has queued first keeps the two apart; on Windows it only waits for
+// frames already drawn. While the game runs the launcher has no device, and
+// nothing is waited for.
+static void finish_queued_frames()
+{
+    if (!d3d_device)
+        return;
+    D3D11_QUERY_DESC desc = {D3D11_QUERY_EVENT, 0};
+    ID3D11Query* done = nullptr;
+    if (FAILED(d3d_device->CreateQuery(&desc, &done)))
+        return;
+    d3d_context->End(done);
+    d3d_context->Flush();
+    // S_FALSE while work is pending; a lost device answers with an error and ends the wait too.
+    while (d3d_context->GetData(done, nullptr, 0, 0) == S_FALSE)
+        Sleep(1);
+    done->Release();
+}
+
 void set_fullscreen(bool on)
 {
     LONG_PTR style = GetWindowLongPtrW(frame_window, GWL_STYLE);
@@ -109,6 +133,7 @@ void set_fullscreen(bool on)
     if (on != windowed)
         return;
 
+    finish_queued_frames();
     if (on) {
         GetWindowPlacement(frame_window, &windowed_placement);
         MONITORINFO monitor = {};
