@@ -101,13 +101,14 @@ field_text() {
   tesseract "$(readable "$out")" - --psm 7 2>/dev/null
 }
 
-# line_text SHOT WORD: the line of small type that holds WORD, read on its own
-# and enlarged smoothly, as long paths in small type need it.
+# line_text SHOT WORD [PERCENT]: the line of small type that holds WORD, read
+# on its own and enlarged smoothly (400 % unless given), as long paths in small
+# type need it.
 line_text() {
   local w h x y out=${1%.png}-line-$2.png
   read -r w h x y < <(word_box "$1" "$2") || fail "no '$2' on the screen; tesseract read: $(screen_text "$1")"
   convert "$1" -crop "$(identify -format %w "$1")x$((h + 10))+0+$((y - 5))" +repage \
-    -colorspace gray -negate -resize 400% "$out"
+    -colorspace gray -negate -resize "${3:-400}%" "$out"
   tesseract "$out" - --psm 7 2>/dev/null
 }
 
@@ -143,10 +144,14 @@ expect_word_color() {
 # expect_log_path SHOT NAME WHAT: the failure view's "Full log: " line names the
 # build log NAME (a regular expression) in the test's logs folder. The random
 # part of the test folder's name is left out: tesseract mixes up l, I and 1 there.
+# Tesseract now and then adds or drops a digit at one enlargement (a CI run
+# read 122729 as 1227239), so the line is read at up to three.
 expect_log_path() {
-  local line folder
+  local line folder percent
   folder=$(regex_literal "$(win_path "${E2E_DIR%.*}")")
-  line=$(line_text "$1" Full | squeeze)
-  grep -qE -- "^Fulllog:$folder"'\.[^\\]+\\data\\logs\\'"$2\$" <<<"${line%|}" ||
-    fail "$3: no 'Full log: ' line naming $2; tesseract read: $line"
+  for percent in 400 300 500; do
+    line=$(line_text "$1" Full "$percent" | squeeze)
+    grep -qE -- "^Fulllog:$folder"'\.[^\\]+\\data\\logs\\'"$2\$" <<<"${line%|}" && return
+  done
+  fail "$3: no 'Full log: ' line naming $2; tesseract read: $line"
 }
