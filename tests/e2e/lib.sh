@@ -165,12 +165,7 @@ lay_out_finished_build() {
 }
 
 # Starts Drovane.exe through the exit status runner, in the test's folder.
-# Each start waits until the Wine session of the launcher before has ended:
-# on two busy cores a launcher started again in the same prefix twice failed
-# (no window; no first log line in 180 s), while a start on a prefix at rest,
-# as every test's first one is, has not.
 start_launcher() {
-  timeout 60 wineserver -w || fail "the Wine session of the launcher before did not end within 60s"
   rm -f "$E2E_DIR/status"
   (cd "$E2E_DIR" && DROVANE_DATA=$(win_path "$E2E_DATA") DROVANE_TOOLS=$(win_path "$E2E_TOOLS") \
     "$e2e_wine" "$DROVANE_EXIT_RUNNER" "$(win_path "$E2E_DIR/status")" "$(win_path "$DROVANE_EXE")" \
