@@ -39,6 +39,10 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
 {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     const std::wstring title_path = join_path(fonts_folder, L"ariblk.ttf");
+    // Checked once for all candidates: without the file the body font draws the
+    // title; a damaged one loads no title font at all.
+    const bool title_present = is_present_file(title_path);
+    const bool title_usable = title_present && is_usable_font(read_file_bytes(title_path));
 
     for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
         std::wstring path = join_path(fonts_folder, candidate);
@@ -51,9 +55,9 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
         font_small = atlas->AddFontFromFileTTF(file.c_str(), 15.0f * scale);
         font_subtitle = atlas->AddFontFromFileTTF(file.c_str(), 40.0f * scale);
         font_buttons = atlas->AddFontFromFileTTF(file.c_str(), 26.0f * scale);
-        if (!is_present_file(title_path))
+        if (!title_present)
             font_title = atlas->AddFontFromFileTTF(file.c_str(), 96.0f * scale);
-        else if (is_usable_font(read_file_bytes(title_path)))
+        else if (title_usable)
             font_title = atlas->AddFontFromFileTTF(wide_to_utf8(title_path).c_str(), 96.0f * scale);
         else
             font_title = nullptr;
