@@ -32,6 +32,13 @@ static void set_in_universal_crt(const wchar_t* name, const std::wstring& value)
         set(name, value.c_str());
 }
 
+// A number or switch for the module, through msvcrt and in ucrtbase's copy.
+static void set_game_variable(const char* name, const char* value)
+{
+    _putenv_s(name, value);
+    set_in_universal_crt(utf8_to_wide(name).c_str(), utf8_to_wide(value));
+}
+
 // The module may read its options through its C runtime or straight from the
 // system's environment block, and processes started later inherit the block:
 // msvcrt's setters update the block and msvcrt's copy, ucrtbase's copy is set
@@ -42,18 +49,13 @@ void apply_game_options()
     int brightness = runtime_brightness(s.picture);
     char number[16];
     snprintf(number, sizeof number, "%d", brightness);
-    _putenv_s("VENDRALITH_BRIGHTNESS", number);
-    set_in_universal_crt(L"VENDRALITH_BRIGHTNESS", utf8_to_wide(number));
+    set_game_variable("VENDRALITH_BRIGHTNESS", number);
     snprintf(number, sizeof number, "%d", s.scale);
-    _putenv_s("VENDRALITH_RES_SCALE", number);
-    set_in_universal_crt(L"VENDRALITH_RES_SCALE", utf8_to_wide(number));
-    _putenv_s("VENDRALITH_PFIFO_ASYNC", s.async ? "1" : "0");
-    set_in_universal_crt(L"VENDRALITH_PFIFO_ASYNC", s.async ? L"1" : L"0");
+    set_game_variable("VENDRALITH_RES_SCALE", number);
+    set_game_variable("VENDRALITH_PFIFO_ASYNC", s.async ? "1" : "0");
     // A queue depth the user set for the game wins over the launcher's default.
-    if (get_env_wide(L"VENDRALITH_PFIFO_MAX_PENDING_PUTS").empty()) {
-        _putenv_s("VENDRALITH_PFIFO_MAX_PENDING_PUTS", "1024");
-        set_in_universal_crt(L"VENDRALITH_PFIFO_MAX_PENDING_PUTS", L"1024");
-    }
+    if (get_env_wide(L"VENDRALITH_PFIFO_MAX_PENDING_PUTS").empty())
+        set_game_variable("VENDRALITH_PFIFO_MAX_PENDING_PUTS", "1024");
     std::wstring saves = effective_saves_folder();
     _wputenv_s(L"VENDRALITH_SAVE_DIR", saves.c_str());
     set_in_universal_crt(L"VENDRALITH_SAVE_DIR", saves);
