@@ -73,6 +73,7 @@ for ((i = 1; i <= switches; i++)); do
     "$(($(launcher_cpu_ms) - cpu)) ms of CPU in the next 2 s; starting it again"
   wineserver -k
   wineserver -w
+  start_wine_session
   start_windowed
   mode=0
 done

@@ -116,12 +116,35 @@ e2e_setup() {
   e2e_xvfb_pid=$!
   wait_until 20 "Xvfb telling its display number" test -s "$E2E_DIR/display"
   export DISPLAY=:$(head -n1 "$E2E_DIR/display")
+  start_wine_session
 }
 
-# wine_reg ARGS...: `reg` in the test's own prefix, written out before the launcher starts.
+# start_wine_session: the test's Wine session, its desktop up and kept up
+# until the test ends (see desktop_keeper.cpp): the launcher's starts then
+# never race Wine's own start of the desktop. A session whose desktop came
+# up without a display driver is ended and started again.
+start_wine_session() {
+  local try ready=$E2E_DIR/desktop-ready
+  for try in 1 2 3; do
+    rm -f "$ready"
+    "$e2e_wine" "$e2e_stand_ins/desktop_keeper.exe" "$(win_path "$ready")" >>"$E2E_DIR/keeper.out" 2>&1 &
+    wait_until 180 "Wine's desktop" test -s "$ready"
+    if [ "$(tr -d '\r\n' <"$ready")" = ready ]; then
+      e2e_desktop_kept=1
+      return
+    fi
+    note "Wine's desktop came up without a display driver ($(tr -d '\r\n' <"$ready")); starting the session again"
+    wineserver -k
+    wineserver -w
+  done
+  fail "Wine's desktop came up without a display driver $try times"
+}
+
+# wine_reg ARGS...: `reg` in the test's own prefix, seen by the launcher's next start.
 wine_reg() {
   "$e2e_wine" reg "$@" >/dev/null 2>&1 || fail "reg $*"
-  wineserver -w
+  # Without a kept session the Wine server writes the registry out as it ends.
+  [ -n "${e2e_desktop_kept:-}" ] || wineserver -w
 }
 
 # write_settings LINE...: the settings file the launcher will read.
