@@ -71,8 +71,7 @@ for ((i = 1; i <= switches; i++)); do
   note "switch $i ($key to fullscreen=$mode): not seen within ${limit}s; frame at" \
     "$(window_geometry "$frame"), $(fullscreen_setting); the launcher used" \
     "$(($(launcher_cpu_ms) - cpu)) ms of CPU in the next 2 s; starting it again"
-  wineserver -k
-  wineserver -w
+  end_wine_session
   start_wine_session
   start_windowed
   mode=0

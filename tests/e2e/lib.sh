@@ -124,20 +124,26 @@ e2e_setup() {
 # never race Wine's own start of the desktop. A session whose desktop came
 # up without a display driver is ended and started again.
 start_wine_session() {
-  local try ready=$E2E_DIR/desktop-ready
+  local try said ready=$E2E_DIR/desktop-ready
   for try in 1 2 3; do
     rm -f "$ready"
     "$e2e_wine" "$e2e_stand_ins/desktop_keeper.exe" "$(win_path "$ready")" >>"$E2E_DIR/keeper.out" 2>&1 &
     wait_until 180 "Wine's desktop" test -s "$ready"
-    if [ "$(tr -d '\r\n' <"$ready")" = ready ]; then
+    said=$(tr -d '\r\n' <"$ready")
+    if [ "$said" = ready ]; then
       e2e_desktop_kept=1
       return
     fi
-    note "Wine's desktop came up without a display driver ($(tr -d '\r\n' <"$ready")); starting the session again"
-    wineserver -k
-    wineserver -w
+    note "Wine's desktop came up without a display driver ($said); starting the session again"
+    end_wine_session
   done
   fail "Wine's desktop came up without a display driver $try times"
+}
+
+# end_wine_session: ends every Wine program of the test and waits for the Wine server to go.
+end_wine_session() {
+  wineserver -k
+  wineserver -w
 }
 
 # wine_reg ARGS...: `reg` in the test's own prefix, seen by the launcher's next start.

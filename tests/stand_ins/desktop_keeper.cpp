@@ -9,6 +9,8 @@
 // desktop up once, tells whether windows can be made, and keeps the desktop
 // (and the Wine server) from closing between the launcher's starts.
 // Usage: desktop_keeper READY_FILE  (writes "ready", or "no window N" and ends)
+#include "whole_file.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -23,17 +25,8 @@ int wmain(int argc, wchar_t** argv)
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DWORD error = GetLastError();
 
-    // Written whole under another name first, so a reader never sees half a line.
-    std::wstring partial = std::wstring(argv[1]) + L".partial";
-    FILE* file = _wfopen(partial.c_str(), L"wb");
-    if (!file)
-        return 2;
-    if (window)
-        fprintf(file, "ready\n");
-    else
-        fprintf(file, "no window %lu\n", error);
-    fclose(file);
-    if (!MoveFileExW(partial.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING) || !window)
+    std::string said = window ? "ready\n" : "no window " + std::to_string(error) + "\n";
+    if (!write_whole_file(argv[1], said) || !window)
         return 1;
 
     MSG message;

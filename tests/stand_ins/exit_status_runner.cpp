@@ -1,6 +1,8 @@
 // Starts a program, waits for it and writes its full 32-bit exit status to a
 // file: a shell sees only the low 8 bits of a Windows program's status.
 // Usage: exit_status_runner STATUS_FILE PROGRAM
+#include "whole_file.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -26,12 +28,5 @@ int wmain(int argc, wchar_t** argv)
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
 
-    // Written whole under another name first, so a reader never sees half a number.
-    std::wstring partial = std::wstring(argv[1]) + L".partial";
-    FILE* file = _wfopen(partial.c_str(), L"wb");
-    if (!file)
-        return 2;
-    fprintf(file, "%lu\n", status);
-    fclose(file);
-    return MoveFileExW(partial.c_str(), argv[1], MOVEFILE_REPLACE_EXISTING) ? 0 : 2;
+    return write_whole_file(argv[1], std::to_string(status) + "\n") ? 0 : 2;
 }
