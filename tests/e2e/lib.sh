@@ -81,8 +81,21 @@ copy_wine_prefix() {
     (cd "$from" && xargs -0 cp --parents --remove-destination -t "$to" 2>/dev/null)) || true
 }
 
+# report_wine_session: on a failure, what the test's Wine session still runs
+# (with where its first thread waits in the kernel) and the last of what Wine said.
+report_wine_session() {
+  local pid
+  for pid in $(pgrep -f 'wine|\.exe' || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$E2E_DIR/prefix" || continue
+    echo "e2e: still running: $(ps -o pid=,stat=,etime=,nlwp=,wchan:24=,args= -p "$pid")" >&2
+  done
+  [ ! -s "$E2E_DIR/status" ] || echo "e2e: the launcher's last exit status: $(tr -d '\r\n' <"$E2E_DIR/status")" >&2
+  [ ! -s "$E2E_DIR/runner.out" ] || { echo "e2e: Wine's last messages:" >&2; tail -n 15 "$E2E_DIR/runner.out" >&2; }
+}
+
 e2e_cleanup() {
   local status=$?
+  [ "$status" = 0 ] || report_wine_session
   if [ "${WINEPREFIX:-}" = "$E2E_DIR/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   [ -n "${e2e_xvfb_pid:-}" ] && kill "$e2e_xvfb_pid" 2>/dev/null || true
   if [ "${DROVANE_E2E_KEEP:-}" = 1 ] || [ "$status" != 0 ]; then
@@ -106,7 +119,7 @@ e2e_setup() {
   mkdir -p "$E2E_TOOLS"
 
   copy_wine_prefix "$DROVANE_BUILD/wineprefix" "$E2E_DIR/prefix"
-  export WINEPREFIX=$E2E_DIR/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$E2E_DIR/prefix WINEARCH=win64 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
 
   if [ "${1:-}" = --no-display ]; then
     unset DISPLAY
@@ -148,7 +161,7 @@ end_wine_session() {
 
 # wine_reg ARGS...: `reg` in the test's own prefix, seen by the launcher's next start.
 wine_reg() {
-  "$e2e_wine" reg "$@" >/dev/null 2>&1 || fail "reg $*"
+  "$e2e_wine" reg "$@" >>"$E2E_DIR/runner.out" 2>&1 || fail "reg $*"
   # Without a kept session the Wine server writes the registry out as it ends.
   [ -n "${e2e_desktop_kept:-}" ] || wineserver -w
 }
@@ -409,7 +422,7 @@ title_red_height() {
 }
 
 # Asks the launcher to close, as the close button does (WM_CLOSE).
-close_launcher() { "$e2e_wine" taskkill /im Drovane.exe >/dev/null 2>&1 || fail "taskkill found no Drovane.exe"; }
+close_launcher() { "$e2e_wine" taskkill /im Drovane.exe >>"$E2E_DIR/runner.out" 2>&1 || fail "taskkill found no Drovane.exe"; }
 
 # The launcher's full exit status, once it has ended.
 exit_status() {
