@@ -18,8 +18,8 @@ wait_for_launcher_start() { wait_until 180 "the launcher's first log line" launc
 # A launcher that ended before it logged anything fails the wait at once.
 launcher_started() {
   log_has 'Drovane launcher' && return
-  [ ! -s "$E2E_DIR/status" ] || fail "the launcher ended with status $(tr -d '\r\n' <"$E2E_DIR/status") before its first log line"
-  return 1
+  launcher_has_ended || return 1
+  fail "the launcher ended with status $(tr -d '\r\n' <"$E2E_DIR/status") before its first log line"
 }
 
 # ocr_white IMAGE: the text drawn in the interface's white, such as the button captions.

@@ -86,10 +86,11 @@ copy_wine_prefix() {
 report_wine_session() {
   local pid
   for pid in $(pgrep -f 'wine|\.exe' || true); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$E2E_DIR/prefix" || continue
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$E2E_DIR/prefix" || continue
     echo "e2e: still running: $(ps -o pid=,stat=,etime=,nlwp=,wchan:24=,args= -p "$pid")" >&2
   done
   [ ! -s "$E2E_DIR/status" ] || echo "e2e: the launcher's last exit status: $(tr -d '\r\n' <"$E2E_DIR/status")" >&2
+  [ ! -s "$E2E_DIR/keeper.out" ] || { echo "e2e: the desktop keeper's output:" >&2; tail -n 5 "$E2E_DIR/keeper.out" >&2; }
   [ ! -s "$E2E_DIR/runner.out" ] || { echo "e2e: Wine's last messages:" >&2; tail -n 15 "$E2E_DIR/runner.out" >&2; }
 }
 
@@ -140,7 +141,8 @@ start_wine_session() {
   local try said ready=$E2E_DIR/desktop-ready
   for try in 1 2 3; do
     rm -f "$ready"
-    "$e2e_wine" "$e2e_stand_ins/desktop_keeper.exe" "$(win_path "$ready")" >>"$E2E_DIR/keeper.out" 2>&1 &
+    { "$e2e_wine" "$e2e_stand_ins/desktop_keeper.exe" "$(win_path "$ready")" && ended=0 || ended=$?
+      echo "desktop keeper ended: $ended"; } >>"$E2E_DIR/keeper.out" 2>&1 &
     wait_until 180 "Wine's desktop" test -s "$ready"
     said=$(tr -d '\r\n' <"$ready")
     if [ "$said" = ready ]; then
@@ -208,10 +210,22 @@ lay_out_finished_build() {
 
 # Starts Drovane.exe through the exit status runner, in the test's folder.
 start_launcher() {
-  rm -f "$E2E_DIR/status"
-  (cd "$E2E_DIR" && DROVANE_DATA=$(win_path "$E2E_DATA") DROVANE_TOOLS=$(win_path "$E2E_TOOLS") \
-    "$e2e_wine" "$DROVANE_EXIT_RUNNER" "$(win_path "$E2E_DIR/status")" "$(win_path "$DROVANE_EXE")" \
-    >>"$E2E_DIR/runner.out" 2>&1 &)
+  rm -f "$E2E_DIR/status" "$E2E_DIR/runner-ended"
+  (cd "$E2E_DIR" && {
+    DROVANE_DATA=$(win_path "$E2E_DATA") DROVANE_TOOLS=$(win_path "$E2E_TOOLS") \
+      "$e2e_wine" "$DROVANE_EXIT_RUNNER" "$(win_path "$E2E_DIR/status")" "$(win_path "$DROVANE_EXE")" \
+      >>"$E2E_DIR/runner.out" 2>&1 && ended=0 || ended=$?
+    echo "$ended" >"$E2E_DIR/runner-ended"
+  } &)
+}
+
+# launcher_has_ended: the launcher's status is there. Fails at once when the
+# runner ended without it: Wine started neither the runner nor the launcher.
+launcher_has_ended() {
+  test -s "$E2E_DIR/status" && return
+  [ ! -s "$E2E_DIR/runner-ended" ] ||
+    fail "the exit status runner ended ($(cat "$E2E_DIR/runner-ended")) without the launcher's status"
+  return 1
 }
 
 log_has() { [ -f "$E2E_LOG" ] && grep -qE "$1" "$E2E_LOG"; }
@@ -426,7 +440,7 @@ close_launcher() { "$e2e_wine" taskkill /im Drovane.exe >>"$E2E_DIR/runner.out" 
 
 # The launcher's full exit status, once it has ended.
 exit_status() {
-  wait_until "${1:-120}" "the launcher's end" test -s "$E2E_DIR/status"
+  wait_until "${1:-120}" "the launcher's end" launcher_has_ended
   tr -d '\r\n' <"$E2E_DIR/status"
 }
 
