@@ -19,7 +19,7 @@ wait_for_launcher_start() { wait_until 180 "the launcher's first log line" launc
 launcher_started() {
   log_has 'Drovane launcher' && return
   launcher_has_ended || return 1
-  fail "the launcher ended with status $(tr -d '\r\n' <"$E2E_DIR/status") before its first log line"
+  fail "the launcher ended with status $(exit_status) before its first log line"
 }
 
 # ocr_white IMAGE: the text drawn in the interface's white, such as the button captions.
