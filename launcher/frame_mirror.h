@@ -9,14 +9,19 @@
 // as it is (focus, keys, mouse, the game's window); on Windows none of this runs.
 #pragma once
 
-#include "window.h"
+#include "letterbox.h"
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <dxgi.h>
 
 #include <optional>
 
-bool running_under_wine();
-
-// After create_device. Without a mirror the launcher runs on as before.
-void create_frame_mirror();
+// After the device and the render window's swap chain exist; the mirror uses
+// them until release_frame_mirror. Without a mirror the launcher runs on as before.
+void create_frame_mirror(ID3D11Device* device, ID3D11DeviceContext* context, IDXGISwapChain* render_chain,
+                         HWND frame);
 // On every size change of the frame's client area.
 void resize_frame_mirror();
 // After a frame is drawn into the render window's back buffer and before its Present.

@@ -4,6 +4,7 @@
 #include "log.h"
 #include "look.h"
 #include "settings.h"
+#include "under_wine.h"
 
 #include <imgui.h>
 #include <imgui_impl_dx11.h>
@@ -46,19 +47,6 @@ ClientSize start_client_size(int logpixelsx, int work_area_height)
     float scale = logpixelsx / 96.0f;
     int height = std::min((9 * work_area_height) / 10, static_cast<int>(720.0f * scale));
     return {(4 * height) / 3, height};
-}
-
-std::optional<PixelRect> letterbox_rect(int client_width, int client_height)
-{
-    if (client_width <= 0 || client_height <= 0)
-        return std::nullopt;
-    int width = client_width;
-    int height = (3 * client_width) / 4;
-    if (height > client_height) {
-        width = (4 * client_height) / 3;
-        height = client_height;
-    }
-    return PixelRect{(client_width - width) / 2, (client_height - height) / 2, width, height};
 }
 
 FullscreenKey fullscreen_key(UINT message, WPARAM wparam, LPARAM lparam)
@@ -318,7 +306,7 @@ bool create_device()
     }
     create_render_target();
     if (running_under_wine())
-        create_frame_mirror();
+        create_frame_mirror(d3d_device, d3d_context, swap_chain, frame_window);
     return true;
 }
 

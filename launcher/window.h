@@ -3,10 +3,11 @@
 
 #include <windows.h>
 
+#include "letterbox.h"
+#include "release.h"
+
 #include <d3d11.h>
 #include <dxgi.h>
-
-#include <optional>
 
 extern HWND frame_window;
 extern HWND render_window;
@@ -30,16 +31,6 @@ void create_render_target();
 // Releases Dear ImGui and every Direct3D object; only while ui_alive.
 void shutdown_ui();
 
-// Drops a Direct3D reference, if any, and empties the pointer.
-template <typename Interface>
-void release(Interface*& object)
-{
-    if (object) {
-        object->Release();
-        object = nullptr;
-    }
-}
-
 // The rules the glue above applies, kept apart so that they can be checked directly.
 
 struct ClientSize {
@@ -50,17 +41,6 @@ struct ClientSize {
 // The windowed client area at start: 4:3, at most 720 lines at 96 DPI and
 // at most nine tenths of the work area's height.
 ClientSize start_client_size(int logpixelsx, int work_area_height);
-
-struct PixelRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-// The render window's place in a frame client area: the largest centred 4:3
-// rectangle, the odd pixel at the right or bottom. None for an empty area.
-std::optional<PixelRect> letterbox_rect(int client_width, int client_height);
 
 enum class FullscreenKey {
     NotAKey,
