@@ -90,6 +90,17 @@ void create_render_target()
     back_buffer->Release();
 }
 
+bool wait_for_query(const std::function<HRESULT()>& answer, unsigned limit_ms)
+{
+    const ULONGLONG deadline = GetTickCount64() + limit_ms;
+    while (answer() == S_FALSE) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
 // Under Wine, Direct3D runs on a worker thread of its own and presents into an
 // X drawable of the render window, which a change of the frame's style and
 // place replaces. A present still copying into the old drawable then meets an
@@ -97,7 +108,8 @@ void create_render_target()
 // two threads wait for each other for good. Letting the device finish the
 // frames it has queued first keeps the two apart; on Windows it only waits for
 // frames already drawn. While the game runs the launcher has no device, and
-// nothing is waited for.
+// nothing is waited for. A device that never answers must not hold the
+// window for good: after a second the switch goes ahead.
 static void finish_queued_frames()
 {
     if (!d3d_device)
@@ -108,9 +120,9 @@ static void finish_queued_frames()
         return;
     d3d_context->End(done);
     d3d_context->Flush();
-    // S_FALSE while work is pending; a lost device answers with an error and ends the wait too.
-    while (d3d_context->GetData(done, nullptr, 0, 0) == S_FALSE)
-        Sleep(1);
+    const unsigned limit_ms = 1000;
+    if (!wait_for_query([done] { return d3d_context->GetData(done, nullptr, 0, 0); }, limit_ms))
+        log_line("full screen: the device did not finish its frames within %u ms; switching anyway", limit_ms);
     done->Release();
 }
 

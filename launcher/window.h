@@ -9,6 +9,8 @@
 #include <d3d11.h>
 #include <dxgi.h>
 
+#include <functional>
+
 extern HWND frame_window;
 extern HWND render_window;
 extern float ui_scale;
@@ -50,3 +52,8 @@ enum class FullscreenKey {
 
 // F11, or Alt+Enter, as the render window receives them.
 FullscreenKey fullscreen_key(UINT message, WPARAM wparam, LPARAM lparam);
+
+// Polls a Direct3D query's `answer` (S_FALSE while the device is busy) until it
+// gives anything else, true, or until `limit_ms` have passed, false. A lost
+// device answers with an error, which ends the wait as well.
+bool wait_for_query(const std::function<HRESULT()>& answer, unsigned limit_ms);

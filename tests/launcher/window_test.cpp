@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(StartClientSize, FollowsTheScreenDpiAndTheWorkArea)
 {
     struct Case {
@@ -73,4 +76,30 @@ TEST(FullscreenKey, SwitchesOnceOnF11AndAltEnter)
     const LPARAM one_press = 1;  // the repeat count in the low word
     for (const Case& c : cases)
         EXPECT_EQ(fullscreen_key(c.message, c.key, c.flags | one_press), c.expected) << c.name;
+}
+
+TEST(WaitForQuery, EndsOnTheFirstAnswerThatIsNotBusyAndGivesUpAfterItsLimit)
+{
+    struct Case {
+        const char* name;
+        std::vector<HRESULT> answers;  // the last one repeats
+        bool finished;
+        size_t asked;
+    };
+    const Case cases[] = {
+        {"done at once", {S_OK}, true, 1},
+        {"done after two busy answers", {S_FALSE, S_FALSE, S_OK}, true, 3},
+        {"a lost device", {S_FALSE, DXGI_ERROR_DEVICE_REMOVED}, true, 2},
+    };
+    for (const Case& c : cases) {
+        size_t asked = 0;
+        bool finished = wait_for_query([&] { return c.answers[std::min(asked++, c.answers.size() - 1)]; }, 60000);
+        EXPECT_EQ(finished, c.finished) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+    }
+
+    // A device that never answers: the wait returns, false, once its limit has passed.
+    ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(wait_for_query([] { return S_FALSE; }, 50));
+    EXPECT_GE(GetTickCount64() - start, 50u);
 }
