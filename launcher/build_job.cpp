@@ -132,11 +132,13 @@ void start_build(const std::shared_ptr<BuildJob>& job)
     GetLocalTime(&now);
     ReservedLog log = reserve_log_file(paths.logs_folder, timed_log_stem(L"build", now));
     job->log_path = log.path;
+    job->log_reserved = log.created;
     // Only a build whose output is read has a log: a start that fails gives
     // its name back.
     auto fail_start = [&](const std::string& message) {
         if (log.created)
             DeleteFileW(log.path.c_str());
+        job->log_reserved = false;
         job->fail(message);
     };
 

@@ -11,7 +11,7 @@
 
 class BuildJob {
 public:
-    // Guards every field but log_path, which is set before the reader starts.
+    // Guards every field but log_path and log_reserved, which are set before the reader starts.
     std::mutex mutex;
     std::string stage_key;
     std::string stage_caption = "Starting";
@@ -24,6 +24,9 @@ public:
     bool done = false;
     bool failed = false;
     std::wstring log_path;
+    // Whether log_path is a file made for this build; only then does the reader
+    // write it. Set, like log_path, before the reader starts.
+    bool log_reserved = false;
 
     // Records why the build did not start; before any reader thread exists.
     void fail(const std::string& message);

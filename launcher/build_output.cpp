@@ -72,7 +72,8 @@ void BuildJob::handle_line(const std::string& line)
 
 void BuildJob::pump_output(HANDLE read_end, HANDLE process)
 {
-    FILE* build_log = _wfopen(log_path.c_str(), L"wb");
+    // A name that could not be made this build's own may be another run's log.
+    FILE* build_log = log_reserved ? _wfopen(log_path.c_str(), L"wb") : nullptr;
     LineSplitter lines;
     char buffer[4096];
     DWORD got = 0;

@@ -37,9 +37,8 @@ static bool load_and_prepare()
 
     SYSTEMTIME now;
     GetLocalTime(&now);
-    // Created empty, so that no other launcher on this data folder gets the
-    // same name; the module writes it.
-    game_log_path = reserve_log_file(launcher_paths.logs_folder, timed_log_stem(L"game", now)).path;
+    // A name that no earlier run has used; the module creates and writes the file.
+    game_log_path = unused_log_name(launcher_paths.logs_folder, timed_log_stem(L"game", now));
 
     if (game.prepare(launcher_paths.work_folder.c_str(), game_log_path.c_str()) != 0) {
         game_error_text = "The game could not start. Details: " + wide_to_utf8(game_log_path);

@@ -513,3 +513,32 @@ TEST_F(BuildRun, BuildStillRunningEndsWithTheLauncher)
 }
 
 }  // namespace
+
+TEST_F(BuildRun, ReaderWritesNoBuildLogThatWasNotMadeForItsBuild)
+{
+    // When the logs folder takes no new file for a build, its log name may be
+    // another run's log: the build goes on without a log of its own.
+    const std::wstring other = join_path(launcher_paths.logs_folder, L"build-20260102-030405.log");
+    write_file(other, "another run");
+    auto job = std::make_shared<BuildJob>();
+    job->log_path = other;
+
+    HANDLE read_end = nullptr, write_end = nullptr;
+    ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+    DWORD wrote = 0;
+    ASSERT_TRUE(WriteFile(write_end, "DONE ok\n", 8, &wrote, nullptr));
+    CloseHandle(write_end);
+    // Any short-lived process stands in for the build: the stand-in ends at once without its arguments.
+    make_test_tools(launcher_paths.tools_folder, "");
+    std::wstring command = L"\"" + launcher_paths.interpreter_file + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &process));
+    CloseHandle(process.hThread);
+
+    job->pump_output(read_end, process.hProcess);
+    EXPECT_TRUE(job->done);
+    EXPECT_EQ(read_file(other), "another run");
+}

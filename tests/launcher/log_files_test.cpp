@@ -57,3 +57,30 @@ TEST(LogFiles, FolderThatTakesNoFileGivesTheFirstNameUncreated)
     EXPECT_EQ(log.path, folder / L"missing\\game-20260102-030405.log");
     EXPECT_FALSE(log.created);
 }
+
+TEST(LogFiles, GameLogNameIsTheFirstThatNoFileHasAndIsNotCreated)
+{
+    struct Case {
+        std::vector<const wchar_t*> taken;
+        const wchar_t* expected;
+    } cases[] = {
+        {{}, L"game-20260102-030405.log"},
+        {{L"game-20260102-030405.log"}, L"game-20260102-030405-2.log"},
+        {{L"game-20260102-030405.log", L"game-20260102-030405-2.log"}, L"game-20260102-030405-3.log"},
+        {{L"build-20260102-030405.log"}, L"game-20260102-030405.log"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        SCOPED_TRACE(wide_to_utf8(c.expected));
+        for (const wchar_t* name : c.taken)
+            write_file(folder / name, "another run");
+        std::wstring path = unused_log_name(folder.path(), L"game-20260102-030405");
+        EXPECT_EQ(path, folder / c.expected);
+        EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+
+    // A folder of that name counts as taken too.
+    TempFolder folder;
+    CreateDirectoryW((folder / L"game-20260102-030405.log").c_str(), nullptr);
+    EXPECT_EQ(unused_log_name(folder.path(), L"game-20260102-030405"), folder / L"game-20260102-030405-2.log");
+}

@@ -11,6 +11,8 @@
 //                       module loads at prepare as one built against the
 //                       Universal CRT has it loaded
 //   run.thread=ended    once the thread that called run has ended
+// At prepare it creates the game log as a new file holding "stand-in game
+// prepared"; a file already at that path stays as it is.
 // STANDIN_GAME_RUN=wait keeps run from returning; otherwise it returns at once.
 // Compile-time variants: STANDIN_GAME_API_VERSION, STANDIN_GAME_PREPARE_RESULT,
 // STANDIN_GAME_WITHOUT_RUN, STANDIN_GAME_USES_DEPENDENCY.
@@ -92,6 +94,19 @@ std::wstring universal_crt_value(const wchar_t* name)
 }
 #endif
 
+// Writes a file that must not exist yet; writes nothing when it does.
+void create_new(const std::wstring& path, const std::wstring& text)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    std::string bytes = utf8(text);
+    DWORD wrote = 0;
+    WriteFile(file, bytes.data(), (DWORD)bytes.size(), &wrote, nullptr);
+    CloseHandle(file);
+}
+
 void append(const std::wstring& path, const std::wstring& text)
 {
     FILE* file = _wfopen(path.c_str(), L"ab");
@@ -138,7 +153,8 @@ extern "C" __declspec(dllexport) int drovane_game_prepare(const wchar_t* work_fo
     record += L"dependency=" + std::to_wstring(standin_game_dependency_value()) + L"\n";
 #endif
     append(record_path, record);
-    append(game_log_path, L"stand-in game prepared\n");
+    // As a new file, as a game may well open it: a file already there is not this run's log.
+    create_new(game_log_path, L"stand-in game prepared\n");
     return STANDIN_GAME_PREPARE_RESULT;
 }
 
