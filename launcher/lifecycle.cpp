@@ -1,6 +1,7 @@
 #include "lifecycle.h"
 
 #include "log.h"
+#include "settings.h"
 #include "window.h"
 
 #include <windows.h>
@@ -8,6 +9,8 @@
 void restart_launcher()
 {
     log_line("restarting");
+    // The new copy reads the settings as this one left them.
+    wait_for_settings_saved();
 
     wchar_t exe_path[1040] = {};
     GetModuleFileNameW(nullptr, exe_path, 1040);
@@ -32,6 +35,7 @@ void exit_launcher()
         shutdown_ui();
     if (IsWindow(frame_window))
         DestroyWindow(frame_window);
+    wait_for_settings_saved();
     log_line("launcher exiting");
     // Straight out: the game thread and the build readers end with the process.
     ExitProcess(0);

@@ -5,8 +5,12 @@
 
 #include <windows.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 LauncherSettings launcher_settings;
 
@@ -58,10 +62,27 @@ static std::string settings_file_text(const LauncherSettings& s)
            "\nsaves=" + wide_to_utf8(s.saves) + "\nfullscreen=" + (s.fullscreen ? "1" : "0") + "\n";
 }
 
+// Writes the text in place of the file: the old way, which needs no more than
+// write access, and which a program holding the file open for reading still
+// lets through.
+static bool write_in_place(const std::wstring& target, const std::string& text)
+{
+    HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool complete = WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
+    return CloseHandle(file) && complete;
+}
+
 // Written beside settings.ini and then moved over it, so that a crash or a power
 // cut leaves either the old file or the new one, never an empty or cut one. The
 // temporary name carries the process id: launchers that run side by side on one
-// data folder never write into each other's file.
+// data folder never write into each other's file. Windows refuses the move
+// while another program (a virus scanner, an indexer, a sync tool) holds the
+// file open without delete sharing; the text then goes in place, once it is
+// safe beside it.
 static bool write_settings_file(const std::string& text)
 {
     const std::wstring& target = launcher_paths.settings_file;
@@ -75,17 +96,73 @@ static bool write_settings_file(const std::string& text)
     // On disk before the move, or the move could outlive the data it points to.
     complete = FlushFileBuffers(file) && complete;
     complete = CloseHandle(file) && complete;
-    if (complete &&
-        MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+    bool saved = complete && (MoveFileExW(temporary.c_str(), target.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+                              write_in_place(target, text));
     DeleteFileW(temporary.c_str());
-    return false;
+    return saved;
+}
+
+// A save costs the interface no more than handing over the text: one thread of
+// its own writes the newest text, so a slider dragged over many values writes
+// only as often as the disk keeps up, and never the older values after the newer.
+namespace {
+
+std::mutex save_mutex;
+std::condition_variable save_changed;
+std::string text_to_save;
+bool save_waiting = false;  // text_to_save is newer than the file
+bool save_running = false;
+bool saver_started = false;
+
+}  // namespace
+
+static void write_and_report(const std::string& text)
+{
+    if (!write_settings_file(text))
+        log_line("cannot write settings.ini");
+}
+
+static void settings_saver()
+{
+    std::unique_lock<std::mutex> lock(save_mutex);
+    for (;;) {
+        save_changed.wait(lock, [] { return save_waiting; });
+        std::string text = std::move(text_to_save);
+        save_waiting = false;
+        save_running = true;
+        lock.unlock();
+        write_and_report(text);
+        lock.lock();
+        save_running = false;
+        save_changed.notify_all();
+    }
 }
 
 void save_settings()
 {
-    if (!write_settings_file(settings_file_text(launcher_settings)))
-        log_line("cannot write settings.ini");
+    std::string text = settings_file_text(launcher_settings);
+    std::unique_lock<std::mutex> lock(save_mutex);
+    if (!saver_started) {
+        try {
+            std::thread(settings_saver).detach();
+            saver_started = true;
+        } catch (const std::system_error&) {
+            // No thread to spare: the interface writes the file itself.
+            lock.unlock();
+            write_and_report(text);
+            return;
+        }
+    }
+    text_to_save = std::move(text);
+    save_waiting = true;
+    save_changed.notify_all();
+}
+
+void wait_for_settings_saved()
+{
+    std::unique_lock<std::mutex> lock(save_mutex);
+    save_changed.wait(lock, [] { return !save_waiting && !save_running; });
 }
 
 std::wstring effective_saves_folder()

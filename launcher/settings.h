@@ -21,8 +21,12 @@ void apply_settings_values(LauncherSettings& settings, const KeyValues& values);
 
 void load_settings();
 // Replaces the whole settings file with the settings in memory; callers change a
-// setting first. On failure the old file stays and the launcher log says so.
+// setting first. The file is written on a thread of its own, right after the
+// call; on failure the old file stays and the launcher log says so.
 void save_settings();
+// Returns once every save asked for so far is in the file (or has failed):
+// before the launcher ends or starts its next copy.
+void wait_for_settings_saved();
 
 // The saves setting, or the data folder's "saves" when it is empty.
 std::wstring effective_saves_folder();

@@ -126,6 +126,7 @@ TEST_F(SettingsFile, MissingFileGivesDefaultsAndIsNotCreated)
 TEST_F(SettingsFile, SavesSixLinesAndReadsThemBack)
 {
     save_settings();
+    wait_for_settings_saved();
     EXPECT_EQ(read_file(launcher_paths.settings_file), "iso=\npicture=0\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
 
     // The second save replaces the first file whole.
@@ -136,6 +137,7 @@ TEST_F(SettingsFile, SavesSixLinesAndReadsThemBack)
     launcher_settings.saves = L"E:\\\u5b58\u6863";
     launcher_settings.fullscreen = true;
     save_settings();
+    wait_for_settings_saved();
     EXPECT_EQ(read_file(launcher_paths.settings_file),
               "iso=D:\\Spiele\\Dr\xc3\xb6vane (USA).iso\npicture=-7\nscale=3\nasync=0\n"
               "saves=E:\\\xe5\xad\x98\xe6\xa1\xa3\nfullscreen=1\n");
@@ -151,6 +153,18 @@ TEST_F(SettingsFile, SavesSixLinesAndReadsThemBack)
     EXPECT_TRUE(launcher_settings.fullscreen);
 }
 
+TEST_F(SettingsFile, SavesInQuickSuccessionEndWithTheNewest)
+{
+    // A slider dragged across its range saves on every step.
+    for (int picture = -50; picture <= 50; ++picture) {
+        launcher_settings.picture = picture;
+        save_settings();
+    }
+    wait_for_settings_saved();
+    EXPECT_EQ(read_file(launcher_paths.settings_file), "iso=\npicture=50\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
+    EXPECT_EQ(folder_listing(temp.path()), L"settings.ini ");
+}
+
 TEST_F(SettingsFile, CrLfLinesReadLikeLfLines)
 {
     write_file(launcher_paths.settings_file, "iso=C:\\a.iso\r\npicture=5\r\nasync=0\r\nfullscreen=1\r\n");
@@ -161,14 +175,19 @@ TEST_F(SettingsFile, CrLfLinesReadLikeLfLines)
     EXPECT_TRUE(launcher_settings.fullscreen);
 }
 
-TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndIsLogged)
+TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
 {
     enum class Obstacle { HeldOpen, Folder, NoDataFolder };
-    struct Case { const char* name; Obstacle obstacle; const char* listing; };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        bool saved;
+        const char* listing;
+    };
     const Case cases[] = {
-        {"settings.ini held open by another program", Obstacle::HeldOpen, "settings.ini "},
-        {"a folder in the file's place", Obstacle::Folder, "settings.ini "},
-        {"no data folder", Obstacle::NoDataFolder, ""},
+        {"settings.ini held open by another program", Obstacle::HeldOpen, true, "settings.ini "},
+        {"a folder in the file's place", Obstacle::Folder, false, "settings.ini "},
+        {"no data folder", Obstacle::NoDataFolder, false, ""},
     };
     const std::string old_file = "iso=C:\\old.iso\npicture=5\nscale=1\nasync=0\nsaves=\nfullscreen=1\n";
     for (const Case& c : cases) {
@@ -181,7 +200,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndIsLogged)
             CreateDirectoryW(data.c_str(), nullptr);
         if (c.obstacle == Obstacle::HeldOpen) {
             write_file(launcher_paths.settings_file, old_file);
-            // Open without delete sharing, as an editor or a scanner may hold it.
+            // Open without delete sharing, as a virus scanner, an indexer or a
+            // sync tool may hold it: the file cannot be replaced, only rewritten.
             held = CreateFileW(launcher_paths.settings_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -192,15 +212,17 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndIsLogged)
         open_launcher_log(case_temp / L"launcher.log");
         launcher_settings.picture = 9;
         save_settings();
+        wait_for_settings_saved();
         open_launcher_log(case_temp / L"no such folder\\launcher.log");
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
 
         std::string log = read_file(case_temp / L"launcher.log");
-        EXPECT_NE(log.find(" cannot write settings.ini\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find(" cannot write settings.ini\n") == std::string::npos, c.saved) << log;
         EXPECT_EQ(wide_to_utf8(folder_listing(data)), c.listing);
         if (c.obstacle == Obstacle::HeldOpen) {
-            EXPECT_EQ(read_file(launcher_paths.settings_file), old_file);
+            EXPECT_EQ(read_file(launcher_paths.settings_file),
+                      "iso=\npicture=9\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
         }
     }
 }
