@@ -24,6 +24,9 @@ extern const ImVec4 color_clear;
 void load_fonts(float scale);
 // The same from a given folder.
 void load_fonts_from_folder(const std::wstring& fonts_folder, float scale);
+// Builds the atlas; when that fails, the built-in font at 13 s alone takes it
+// and all five fonts.
+void build_fonts(ImFontAtlas* atlas, float scale);
 void push_theme();
 void pop_theme();
 
