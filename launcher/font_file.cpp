@@ -168,6 +168,9 @@ struct Outline {
 const uint64_t max_vertices = 65536 + 2 * 32767;
 const uint64_t max_parts = 65536;
 const int max_depth = 64;
+// Real glyphs span about one font height; four keep the atlas's sum of areas
+// in range at the launcher's sizes up to five times the normal scale.
+const int max_box_heights = 4;
 
 // stb_truetype's reads of glyph outlines (stbtt__GetGlyphShapeTT and the
 // glyph box), each held inside the glyph's own range of the glyph table.
@@ -184,6 +187,21 @@ public:
     {
         Outline outline;
         return walk(glyph, 0, outline);
+    }
+
+    // The box that the atlas sizes the glyph's picture by, from its corners,
+    // in the order stb_truetype expects them and at most max_box_heights
+    // times the font's height (ascent minus descent) across: the atlas sums
+    // the areas of all its pictures in an int.
+    bool box_fits(uint32_t glyph, int32_t font_height)
+    {
+        Span span;
+        if (!glyph_span(glyph, span) || size_of(span) == 0)
+            return reader_.ok();
+        int64_t x0 = reader_.s16(span, span.begin + 2), y0 = reader_.s16(span, span.begin + 4);
+        int64_t x1 = reader_.s16(span, span.begin + 6), y1 = reader_.s16(span, span.begin + 8);
+        const int64_t most = (int64_t)max_box_heights * font_height;
+        return reader_.ok() && x0 <= x1 && y0 <= y1 && x1 - x0 <= most && y1 - y0 <= most;
     }
 
 private:
@@ -389,6 +407,10 @@ bool is_usable_font(const std::string& bytes, const ImWchar* ranges)
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, (const unsigned char*)bytes.data(), 0))
         return false;
+    // The atlas scales each size by the font's height, ascent minus descent.
+    const int32_t font_height = reader.s16(hhea.span, hhea.span.begin + 4) - reader.s16(hhea.span, hhea.span.begin + 6);
+    if (font_height <= 0)
+        return false;
 
     OutlineWalk outlines(reader, info, loca, glyf);
     bool any_glyph = false;
@@ -400,7 +422,7 @@ bool is_usable_font(const std::string& bytes, const ImWchar* ranges)
             if (glyph == 0)
                 continue;
             if (glyph >= (uint32_t)info.numGlyphs || !metrics_inside(reader, hhea, hmtx, glyph) ||
-                !outlines.check(glyph))
+                !outlines.check(glyph) || !outlines.box_fits(glyph, font_height))
                 return false;
             any_glyph = true;
         }
