@@ -59,15 +59,24 @@ static void use_builtin_font(ImFontAtlas* atlas, float scale)
 }
 
 // The atlas is built here rather than by the renderer on its first frame:
-// when a build fails, the Direct3D 11 renderer goes on to release a font
-// texture it never made.
-void build_fonts(ImFontAtlas* atlas, float scale)
+// when a build fails, or makes an atlas larger than the device's textures,
+// the Direct3D 11 renderer goes on to release a font texture it never made.
+void build_fonts(ImFontAtlas* atlas, float scale, int max_texture_side)
 {
-    if (atlas->Build())
+    if (atlas->Build() && atlas->TexWidth <= max_texture_side && atlas->TexHeight <= max_texture_side)
         return;
     atlas->Clear();
     use_builtin_font(atlas, scale);
     atlas->Build();
+}
+
+// The largest side of a texture that the device makes: a device of feature
+// level 10 (or none yet) makes smaller ones than a device of level 11.
+static int max_texture_side()
+{
+    if (d3d_device && d3d_device->GetFeatureLevel() >= D3D_FEATURE_LEVEL_11_0)
+        return D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION;
+    return D3D10_REQ_TEXTURE2D_U_OR_V_DIMENSION;
 }
 
 void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
@@ -102,13 +111,13 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
         else
             font_title = nullptr;
         if (font_body && font_small && font_subtitle && font_buttons && font_title) {
-            build_fonts(atlas, scale);
+            build_fonts(atlas, scale, max_texture_side());
             return;
         }
     }
 
     use_builtin_font(atlas, scale);
-    build_fonts(atlas, scale);
+    build_fonts(atlas, scale, max_texture_side());
 }
 
 void load_fonts(float scale)
