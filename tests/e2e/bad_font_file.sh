@@ -61,4 +61,14 @@ for kind in outline-tag table-at-zero cmap-counts; do
   expect_title "$kind-ariblk" "$builtin_title" "the built-in font"
   rm -f "$fonts/ariblk.ttf"
 done
+
+# A font whose pictures fill an atlas taller than a texture can be, at 144 DPI:
+# the launcher goes on with the built-in font.
+python3 "$e2e_lib_folder/crafted_font.py" huge-boxes "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
+wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
+shoot_logo huge-boxes-segoeuib
+height=$(title_red_height "$E2E_DIR/huge-boxes-segoeuib.png")
+# The built-in font at 13 x 1.5 pixels (too small and too tightly haloed at
+# this size for tesseract to read the logo every time).
+((height > 0 && height < 20)) || fail "huge-boxes segoeuib.ttf: the logo is $height px high; expected the built-in font"
 note "passed"

@@ -9,6 +9,9 @@ Kinds:
                  reader takes for a missing table
   cmap-counts    the Unicode character map rewritten as a format 12 subtable
                  whose group count runs about a gigabyte past its table
+  huge-boxes     every glyph's box four times the font's height across: a
+                 font the check lets through, but at 144 DPI the atlas of its
+                 pictures is taller than a Direct3D 11 texture can be
 """
 import struct
 import sys
@@ -49,6 +52,20 @@ def main():
     elif kind == "cmap-counts":
         # format, reserved, length, language, group count
         struct.pack_into(">HHIII", font, unicode_map(font), 12, 0, 28, 0, 0x0AAAAAAA)
+    elif kind == "huge-boxes":
+        hhea = struct.unpack_from(">I", font, table_entry(font, b"hhea") + 8)[0]
+        ascent, descent = struct.unpack_from(">hh", font, hhea + 4)
+        side = 4 * (ascent - descent)
+        loca = struct.unpack_from(">I", font, table_entry(font, b"loca") + 8)[0]
+        glyf = struct.unpack_from(">I", font, table_entry(font, b"glyf") + 8)[0]
+        maxp = struct.unpack_from(">I", font, table_entry(font, b"maxp") + 8)[0]
+        head = struct.unpack_from(">I", font, table_entry(font, b"head") + 8)[0]
+        if struct.unpack_from(">H", font, head + 50)[0] != 0:
+            sys.exit("crafted_font.py: huge-boxes needs short glyph locations")
+        for glyph in range(struct.unpack_from(">H", font, maxp + 4)[0]):
+            start, end = (2 * v for v in struct.unpack_from(">HH", font, loca + 2 * glyph))
+            if end > start:
+                struct.pack_into(">hhhh", font, glyf + start + 2, 0, 0, side, side)
     else:
         sys.exit(f"crafted_font.py: unknown kind {kind}\n{__doc__}")
     open(out, "wb").write(font)
