@@ -191,6 +191,33 @@ TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
              font[flags + points - 1] &= ~1;  // the last point off the curve
          },
          false},
+        // What the atlas sizes each glyph's picture by.
+        {"a descent at the ascent",
+         [](std::string& font) { put_u16(font, table_at(font, "hhea") + 6, get_u16(font, table_at(font, "hhea") + 4)); },
+         false},
+        {"a glyph box with its corners swapped",
+         [](std::string& font) {
+             size_t glyph = glyph_at(font, 4);
+             uint32_t x_min = get_u16(font, glyph + 2);
+             put_u16(font, glyph + 2, get_u16(font, glyph + 6));
+             put_u16(font, glyph + 6, x_min);
+         },
+         false},
+        {"a glyph box five times the font's height across",
+         [](std::string& font) {
+             size_t hhea = table_at(font, "hhea");
+             int height = (int16_t)get_u16(font, hhea + 4) - (int16_t)get_u16(font, hhea + 6);
+             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(5 * height));
+         },
+         false},
+        {"a glyph box four times the font's height across",
+         [](std::string& font) {
+             size_t hhea = table_at(font, "hhea");
+             int height = (int16_t)get_u16(font, hhea + 4) - (int16_t)get_u16(font, hhea + 6);
+             put_u16(font, glyph_at(font, 4) + 2, 0);
+             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(4 * height));
+         },
+         true},
         {"a composite glyph that contains itself",
          [](std::string& font) { put_u16(font, glyph_at(font, 131) + 12, 131); }, false},  // 'À'
     };
