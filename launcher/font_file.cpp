@@ -168,8 +168,9 @@ struct Outline {
 const uint64_t max_vertices = 65536 + 2 * 32767;
 const uint64_t max_parts = 65536;
 const int max_depth = 64;
-// Real glyphs span about one font height; four keep the atlas's sum of areas
-// in range at the launcher's sizes up to five times the normal scale.
+// Real glyphs span about one font height; four keep the atlas's int sum of
+// picture areas in range at the launcher's sizes up to four times the normal
+// scale, even with every candidate's fonts in the atlas.
 const int max_box_heights = 4;
 
 // stb_truetype's reads of glyph outlines (stbtt__GetGlyphShapeTT and the
