@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 ImFont* font_body = nullptr;
 ImFont* font_small = nullptr;
@@ -35,40 +37,87 @@ static bool is_present_file(const std::wstring& path)
     return !(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
+// What AddFontFromFileTTF would add, but from the bytes that were checked:
+// a file read a second time need not hold what the check saw.
+static ImFont* add_font(ImFontAtlas* atlas, const std::string& bytes, const wchar_t* name, float size)
 {
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    const std::wstring title_path = join_path(fonts_folder, L"ariblk.ttf");
-    // Checked once for all candidates: without the file the body font draws the
-    // title; a damaged one loads no title font at all.
-    const bool title_present = is_present_file(title_path);
-    const bool title_usable = title_present && is_usable_font(read_file_bytes(title_path));
+    ImFontConfig config;
+    // Dear ImGui's own name for a font from a file.
+    snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", wide_to_utf8(name).c_str(), size);
+    // The atlas owns the copy and frees it with Dear ImGui's allocator.
+    void* data = IM_ALLOC(bytes.size());
+    memcpy(data, bytes.data(), bytes.size());
+    return atlas->AddFontFromMemoryTTF(data, (int)bytes.size(), size, &config);
+}
 
-    for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
-        std::wstring path = join_path(fonts_folder, candidate);
-        // Dear ImGui would take a damaged file here and crash on it when the
-        // atlas is built: such a file counts as one that did not load.
-        if (!is_present_file(path) || !is_usable_font(read_file_bytes(path)))
-            continue;
-        std::string file = wide_to_utf8(path);
-        font_body = atlas->AddFontFromFileTTF(file.c_str(), 20.0f * scale);
-        font_small = atlas->AddFontFromFileTTF(file.c_str(), 15.0f * scale);
-        font_subtitle = atlas->AddFontFromFileTTF(file.c_str(), 40.0f * scale);
-        font_buttons = atlas->AddFontFromFileTTF(file.c_str(), 26.0f * scale);
-        if (!title_present)
-            font_title = atlas->AddFontFromFileTTF(file.c_str(), 96.0f * scale);
-        else if (title_usable)
-            font_title = atlas->AddFontFromFileTTF(wide_to_utf8(title_path).c_str(), 96.0f * scale);
-        else
-            font_title = nullptr;
-        if (font_body && font_small && font_subtitle && font_buttons && font_title)
-            return;
-    }
-
+static void use_builtin_font(ImFontAtlas* atlas, float scale)
+{
     ImFontConfig config;
     config.SizePixels = 13.0f * scale;
     ImFont* builtin = atlas->AddFontDefault(&config);
     font_body = font_small = font_subtitle = font_buttons = font_title = builtin;
+}
+
+// The atlas is built here rather than by the renderer on its first frame:
+// when a build fails, or makes an atlas larger than the device's textures,
+// the Direct3D 11 renderer goes on to release a font texture it never made.
+void build_fonts(ImFontAtlas* atlas, float scale, int max_texture_side)
+{
+    if (atlas->Build() && atlas->TexWidth <= max_texture_side && atlas->TexHeight <= max_texture_side)
+        return;
+    atlas->Clear();
+    use_builtin_font(atlas, scale);
+    atlas->Build();
+}
+
+// The largest side of a texture that the device makes: a device of feature
+// level 10 (or none yet) makes smaller ones than a device of level 11.
+static int max_texture_side()
+{
+    if (d3d_device && d3d_device->GetFeatureLevel() >= D3D_FEATURE_LEVEL_11_0)
+        return D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION;
+    return D3D10_REQ_TEXTURE2D_U_OR_V_DIMENSION;
+}
+
+void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
+{
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const ImWchar* ranges = atlas->GetGlyphRangesDefault();
+    // Each file is read once: the bytes checked are the bytes loaded.
+    const std::wstring title_path = join_path(fonts_folder, L"ariblk.ttf");
+    // Checked once for all candidates: without the file the body font draws the
+    // title; a damaged one loads no title font at all.
+    const bool title_present = is_present_file(title_path);
+    const std::string title_bytes = title_present ? read_file_bytes(title_path) : std::string();
+    const bool title_usable = title_present && is_usable_font(title_bytes, ranges);
+
+    for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
+        std::wstring path = join_path(fonts_folder, candidate);
+        if (!is_present_file(path))
+            continue;
+        // Dear ImGui would take a damaged file here and crash on it when the
+        // atlas is built: such a file counts as one that did not load.
+        const std::string bytes = read_file_bytes(path);
+        if (!is_usable_font(bytes, ranges))
+            continue;
+        font_body = add_font(atlas, bytes, candidate, 20.0f * scale);
+        font_small = add_font(atlas, bytes, candidate, 15.0f * scale);
+        font_subtitle = add_font(atlas, bytes, candidate, 40.0f * scale);
+        font_buttons = add_font(atlas, bytes, candidate, 26.0f * scale);
+        if (!title_present)
+            font_title = add_font(atlas, bytes, candidate, 96.0f * scale);
+        else if (title_usable)
+            font_title = add_font(atlas, title_bytes, L"ariblk.ttf", 96.0f * scale);
+        else
+            font_title = nullptr;
+        if (font_body && font_small && font_subtitle && font_buttons && font_title) {
+            build_fonts(atlas, scale, max_texture_side());
+            return;
+        }
+    }
+
+    use_builtin_font(atlas, scale);
+    build_fonts(atlas, scale, max_texture_side());
 }
 
 void load_fonts(float scale)

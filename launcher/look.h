@@ -24,6 +24,10 @@ extern const ImVec4 color_clear;
 void load_fonts(float scale);
 // The same from a given folder.
 void load_fonts_from_folder(const std::wstring& fonts_folder, float scale);
+// Builds the atlas; when that fails, or the atlas comes out with a side
+// longer than the device's textures, the built-in font at 13 s alone takes it
+// and all five fonts.
+void build_fonts(ImFontAtlas* atlas, float scale, int max_texture_side);
 void push_theme();
 void pop_theme();
 

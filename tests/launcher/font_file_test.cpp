@@ -2,6 +2,8 @@
 
 #include "text.h"
 
+#include <imgui.h>
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -60,6 +62,30 @@ size_t end_of_last_table(const std::string& font)
     return end;
 }
 
+size_t table_at(const std::string& font, const char* tag)
+{
+    return get_u32(font, entry_of(font, tag) + 8);
+}
+
+// Where a glyph's data starts (tahoma.ttf keeps half offsets in loca).
+size_t glyph_at(const std::string& font, uint32_t glyph)
+{
+    return table_at(font, "glyf") + 2 * get_u16(font, table_at(font, "loca") + 2 * glyph);
+}
+
+// The character map the reader uses in tahoma.ttf: the last one, Microsoft Unicode.
+size_t unicode_map(const std::string& font)
+{
+    size_t cmap = table_at(font, "cmap");
+    return cmap + get_u32(font, cmap + 4 + 8 * (get_u16(font, cmap + 2) - 1) + 4);
+}
+
+const ImWchar* atlas_ranges()
+{
+    static ImFontAtlas atlas;
+    return atlas.GetGlyphRangesDefault();
+}
+
 }  // namespace
 
 TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
@@ -104,7 +130,9 @@ TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
         {"no hmtx", rename("hmtx", "xmtx"), false},
         {"glyf without loca", rename("loca", "xoca"), false},
         {"neither glyf nor CFF", rename("glyf", "xlyf"), false},
-        {"CFF in place of glyf", rename("glyf", "CFF "), true},
+        {"CFF in place of glyf", rename("glyf", "CFF "), false},
+        {"head at offset 0, where the reader sees none",
+         [](std::string& font) { put_u32(font, entry_of(font, "head") + 8, 0); }, false},
         {"head too short for its index format", [](std::string& font) { put_u32(font, entry_of(font, "head") + 12, 50); },
          false},
         {"hhea too short for its metrics count",
@@ -126,11 +154,77 @@ TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
                  put_u32(font, cmap + 4 + 8 * i + 4, get_u32(font, entry + 12));
          },
          false},
+        // What the reader follows from there, for the characters the atlas asks for.
+        {"character map groups running far past its table",
+         [](std::string& font) {
+             size_t map = unicode_map(font);
+             put_u16(font, map, 12);
+             put_u32(font, map + 12, 0x0AAAAAAA);
+         },
+         false},
+        {"character map segments past its table",
+         [](std::string& font) { put_u16(font, unicode_map(font) + 12, 0xFFFE); }, false},
+        {"a character map of a kind the reader maps nothing with",
+         [](std::string& font) { put_u16(font, unicode_map(font), 2); }, false},
+        {"characters mapped past the glyph count",
+         [](std::string& font) { put_u16(font, table_at(font, "maxp") + 4, 100); }, false},
+        {"glyph locations out of order",
+         [](std::string& font) { put_u16(font, table_at(font, "loca") + 2 * 5, 0); }, false},
+        {"a glyph location past the glyph table",
+         [](std::string& font) { put_u16(font, table_at(font, "loca") + 2 * 5, 0xFFFF); }, false},
+        {"no long metrics", [](std::string& font) { put_u16(font, table_at(font, "hhea") + 34, 0); }, false},
+        {"hmtx shorter than its metrics count",
+         [](std::string& font) { put_u32(font, entry_of(font, "hmtx") + 12, 4 * 100); }, false},
+        {"a glyph whose instructions run past its end",
+         [](std::string& font) {
+             size_t glyph = glyph_at(font, 4);  // '!', two contours
+             put_u16(font, glyph + 10 + 2 * 2, 0xFFFF);
+         },
+         false},
+        {"a glyph whose last contour is one point off the curve",
+         [](std::string& font) {
+             size_t glyph = glyph_at(font, 4);
+             size_t flags = glyph + 10 + 2 * 2 + 2 + get_u16(font, glyph + 10 + 2 * 2);
+             uint32_t points = 1 + get_u16(font, glyph + 10 + 2);
+             put_u16(font, glyph + 10, points - 2);  // the first contour ends one point earlier
+             ASSERT_EQ(font[flags + points - 1] & 8, 0);
+             font[flags + points - 1] &= ~1;  // the last point off the curve
+         },
+         false},
+        // What the atlas sizes each glyph's picture by.
+        {"a descent at the ascent",
+         [](std::string& font) { put_u16(font, table_at(font, "hhea") + 6, get_u16(font, table_at(font, "hhea") + 4)); },
+         false},
+        {"a glyph box with its corners swapped",
+         [](std::string& font) {
+             size_t glyph = glyph_at(font, 4);
+             uint32_t x_min = get_u16(font, glyph + 2);
+             put_u16(font, glyph + 2, get_u16(font, glyph + 6));
+             put_u16(font, glyph + 6, x_min);
+         },
+         false},
+        {"a glyph box five times the font's height across",
+         [](std::string& font) {
+             size_t hhea = table_at(font, "hhea");
+             int height = (int16_t)get_u16(font, hhea + 4) - (int16_t)get_u16(font, hhea + 6);
+             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(5 * height));
+         },
+         false},
+        {"a glyph box four times the font's height across",
+         [](std::string& font) {
+             size_t hhea = table_at(font, "hhea");
+             int height = (int16_t)get_u16(font, hhea + 4) - (int16_t)get_u16(font, hhea + 6);
+             put_u16(font, glyph_at(font, 4) + 2, 0);
+             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(4 * height));
+         },
+         true},
+        {"a composite glyph that contains itself",
+         [](std::string& font) { put_u16(font, glyph_at(font, 131) + 12, 131); }, false},  // 'À'
     };
     for (const Case& c : cases) {
         std::string font = tahoma;
         c.change(font);
-        EXPECT_EQ(is_usable_font(font), c.usable) << c.name;
+        EXPECT_EQ(is_usable_font(font, atlas_ranges()), c.usable) << c.name;
     }
-    EXPECT_TRUE(is_usable_font(prefix_font(L"tahomabd.ttf")));
+    EXPECT_TRUE(is_usable_font(prefix_font(L"tahomabd.ttf"), atlas_ranges()));
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 TEST(OutlineRingCount, GrowsWithScaleTimesThickness)
@@ -152,6 +153,46 @@ TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
         ASSERT_TRUE(source_of(font_body)) << c.name;
         EXPECT_EQ(source_name(font_body).rfind("ProggyClean.ttf", 0), 0u) << c.name << ": " << source_name(font_body);
         // 13 x 1.5 = 19.5, kept as whole pixels by Dear ImGui.
+        EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.0f) << c.name;
+    }
+}
+
+TEST_F(LoadFonts, AnAtlasThatFailsToBuildOrOutgrowsTheTexturesGivesWayToTheBuiltInFont)
+{
+    // A font that the check would refuse, handed to the atlas directly: with
+    // no table at head's place the reader's set-up fails.
+    std::string damaged = read_file(tahoma_);
+    for (size_t entry = 12; entry < 12 + 16 * 20; entry += 16)
+        if (damaged.compare(entry, 4, "head") == 0)
+            damaged.replace(entry + 8, 4, 4, '\0');
+    struct Case {
+        const char* name;
+        bool damaged;
+        int max_texture_side;
+    };
+    const Case cases[] = {
+        {"a font whose build fails", true, 16384},
+        {"an atlas taller than the textures", false, 256},
+    };
+    for (const Case& c : cases) {
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        atlas->Clear();
+        add_font(L"tahoma.ttf");
+        load_fonts_from_folder(fonts_.path(), 1.0f);
+        if (c.damaged) {
+            void* data = IM_ALLOC(damaged.size());
+            memcpy(data, damaged.data(), damaged.size());
+            atlas->AddFontFromMemoryTTF(data, (int)damaged.size(), 20.0f);
+        }
+
+        build_fonts(atlas, 1.5f, c.max_texture_side);
+        EXPECT_TRUE(atlas->IsBuilt()) << c.name;
+        EXPECT_LE(atlas->TexHeight, c.max_texture_side) << c.name;
+        ASSERT_EQ(atlas->Fonts.Size, 1) << c.name;
+        ImFont* const all[] = {font_body, font_small, font_subtitle, font_buttons, font_title};
+        for (ImFont* font : all)
+            EXPECT_EQ(font, atlas->Fonts[0]) << c.name;
+        EXPECT_EQ(source_name(font_body).rfind("ProggyClean.ttf", 0), 0u) << c.name << ": " << source_name(font_body);
         EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.0f) << c.name;
     }
 }

@@ -1,0 +1,352 @@
+// font_fuzz COUNT SEED FINDINGS FONT...: makes COUNT damaged copies of the
+// given TrueType fonts, checks each with is_usable_font, and builds Dear
+// ImGui's atlas at the launcher's five sizes from every copy that passes.
+// Built with AddressSanitizer and UndefinedBehaviorSanitizer, and each copy
+// lies in a heap buffer of exactly its size: a read outside the file, or
+// undefined behaviour, ends the run with a report. A copy that passes the
+// check but does not build is a finding too. The copy behind a finding is
+// saved in the folder FINDINGS. Prints how many copies it tried, how many
+// passed the check and how many built.
+
+#include "font_file.h"
+
+#include <imgui.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The copy under test, saved by the sanitizers' death callback.
+std::string current;
+std::string finding_path;
+
+void save_finding()
+{
+    std::ofstream(finding_path, std::ios::binary).write(current.data(), (std::streamsize)current.size());
+    fprintf(stderr, "font_fuzz: the file is saved as %s\n", finding_path.c_str());
+}
+
+// Every report ends in abort(), where the file is saved.
+void save_finding_and_end(int)
+{
+    save_finding();
+    _exit(1);
+}
+
+uint32_t get(const std::string& font, uint64_t at, int width)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value = value << 8 | (at + i < font.size() ? (unsigned char)font[at + i] : 0);
+    return value;
+}
+
+void put(std::string& font, uint64_t at, int width, uint32_t value)
+{
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        if (at + i < font.size())
+            font[at + i] = (char)value;
+}
+
+struct Table {
+    std::string tag;
+    uint64_t entry, offset, length;
+};
+
+std::vector<Table> directory(const std::string& font)
+{
+    std::vector<Table> tables;
+    for (uint64_t i = 0, count = get(font, 4, 2); i < count && 12 + 16 * i + 16 <= font.size(); ++i) {
+        uint64_t entry = 12 + 16 * i;
+        tables.push_back({font.substr(entry, 4), entry, get(font, entry + 8, 4), get(font, entry + 12, 4)});
+    }
+    return tables;
+}
+
+const Table* find(const std::vector<Table>& tables, const char* tag)
+{
+    for (const Table& table : tables)
+        if (table.tag == tag)
+            return &table;
+    return nullptr;
+}
+
+class Mutator {
+public:
+    explicit Mutator(uint64_t seed) : random_(seed) {}
+
+    uint64_t below(uint64_t n) { return n ? random_() % n : 0; }
+
+    void mutate(std::string& font)
+    {
+        for (uint64_t changes = 1 + below(3); changes > 0; --changes) {
+            const std::vector<Table> tables = directory(font);
+            switch (below(tables.empty() ? 1 : 4)) {
+            case 0: flip_bytes(font, tables); break;
+            case 1: change_directory(font, tables); break;
+            case 2: change_table_field(font, tables); break;
+            default: cut_at_table(font, tables); break;
+            }
+        }
+    }
+
+private:
+    uint32_t edge16(uint32_t original)
+    {
+        static const uint32_t edges[] = {0, 1, 2, 3, 4, 0x7F, 0x80, 0xFF, 0x100, 0x7FFE, 0x7FFF, 0x8000, 0x8001,
+                                         0xFFFE, 0xFFFF};
+        switch (below(4)) {
+        case 0: return (original + (uint32_t)below(5) - 2) & 0xFFFF;
+        case 1: return (uint32_t)below(0x10000);
+        default: return edges[below(std::size(edges))];
+        }
+    }
+
+    uint32_t edge32(uint32_t original, const std::string& font, const std::vector<Table>& tables)
+    {
+        const uint32_t size = (uint32_t)font.size();
+        const uint32_t edges[] = {0, 1, 2, 4, size - 1, size, size + 1, size / 2, 0x7FFF, 0xFFFF, 0x10000,
+                                  0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFF0};
+        switch (below(5)) {
+        case 0: return original + (uint32_t)below(9) - 4;
+        case 1: return (uint32_t)random_();
+        case 2:
+            if (!tables.empty()) {
+                const Table& other = tables[below(tables.size())];
+                return (uint32_t)(below(2) ? other.offset : other.length);
+            }
+            return 0;
+        default: return edges[below(std::size(edges))];
+        }
+    }
+
+    void set16(std::string& font, uint64_t at) { put(font, at, 2, edge16(get(font, at, 2))); }
+    void set32(std::string& font, uint64_t at, const std::vector<Table>& tables)
+    {
+        put(font, at, 4, edge32(get(font, at, 4), font, tables));
+    }
+
+    void flip_bytes(std::string& font, const std::vector<Table>& tables)
+    {
+        uint64_t from = 0, size = font.size();
+        if (!tables.empty() && below(2)) {
+            const Table& table = tables[below(tables.size())];
+            from = table.offset;
+            size = table.length;
+        }
+        for (uint64_t flips = 1 + below(16); flips > 0; --flips) {
+            uint64_t at = from + below(size);
+            if (at < font.size())
+                font[at] = below(2) ? (char)(font[at] ^ (1 << below(8))) : (char)below(256);
+        }
+    }
+
+    void change_directory(std::string& font, const std::vector<Table>& tables)
+    {
+        static const char* const tags[] = {"glyf", "loca", "CFF ", "cmap", "head", "hhea", "hmtx", "maxp", "kern"};
+        if (below(8) == 0) {
+            set16(font, 4);  // the table count
+            return;
+        }
+        const Table& table = tables[below(tables.size())];
+        switch (below(3)) {
+        case 0:
+            font.replace(table.entry, 4, below(2) ? tags[below(std::size(tags))] : tables[below(tables.size())].tag);
+            break;
+        case 1: set32(font, table.entry + 8, tables); break;
+        default: set32(font, table.entry + 12, tables); break;
+        }
+    }
+
+    // The subtable stb_truetype reads characters from: the last Unicode one.
+    uint64_t unicode_map(const std::string& font, const Table& cmap)
+    {
+        uint64_t chosen = 0;
+        for (uint64_t i = 0, count = get(font, cmap.offset + 2, 2); i < count && i < 64; ++i) {
+            uint64_t record = cmap.offset + 4 + 8 * i;
+            uint32_t platform = get(font, record, 2), encoding = get(font, record + 2, 2);
+            if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+                chosen = cmap.offset + get(font, record + 4, 4);
+        }
+        return chosen;
+    }
+
+    void change_cmap(std::string& font, const Table& cmap, const std::vector<Table>& tables)
+    {
+        uint64_t map = unicode_map(font, cmap);
+        uint32_t format = get(font, map, 2);
+        switch (below(4)) {
+        case 0: {  // the encoding records
+            uint64_t record = cmap.offset + 4 + 8 * below(get(font, cmap.offset + 2, 2) + 1);
+            if (below(2))
+                set16(font, record + 2 * below(2));
+            else
+                set32(font, record + 4, tables);
+            break;
+        }
+        case 1:  // the subtable's header
+            if (format == 12 || format == 13)
+                set32(font, map + 4 * below(4), tables);
+            else
+                set16(font, map + 2 * below(7));
+            break;
+        default:  // its arrays or groups
+            if (format == 12 || format == 13)
+                set32(font, map + 16 + 4 * below(std::min<uint64_t>(3 * (uint64_t)get(font, map + 12, 4), 4096)), tables);
+            else
+                set16(font, map + 14 + 2 * below(4 * get(font, map + 6, 2) / 2 + 1));
+            break;
+        }
+    }
+
+    void change_glyph(std::string& font, const std::vector<Table>& tables)
+    {
+        const Table *head = find(tables, "head"), *loca = find(tables, "loca"), *glyf = find(tables, "glyf");
+        if (!head || !loca || !glyf)
+            return;
+        const int width = get(font, head->offset + 50, 2) == 0 ? 2 : 4;
+        uint64_t glyphs = loca->length / width;
+        if (glyphs < 2)
+            return;
+        uint64_t glyph = below(glyphs - 1);
+        uint64_t start = glyf->offset + get(font, loca->offset + width * glyph, width) * (width == 2 ? 2 : 1);
+        int16_t contours = (int16_t)get(font, start, 2);
+        switch (below(5)) {
+        case 0: set16(font, start); break;  // the contour count
+        case 1: set16(font, start + 2 + 2 * below(4)); break;  // the box
+        case 2:  // end points and the instruction length, or a composite's flags and glyph
+            set16(font, start + 10 + 2 * below(contours > 0 ? contours + 1 : 2));
+            break;
+        case 3:
+            if (contours < 0)  // a composite that uses itself or its neighbour
+                put(font, start + 12, 2, (uint32_t)(glyph + below(2)));
+            else  // flags and coordinates
+                put(font, start + 10 + 2 * (contours > 0 ? contours : 0) + 2 + below(64), 1, (uint32_t)below(256));
+            break;
+        default: set16(font, start + 10 + 2 * below(32)); break;
+        }
+    }
+
+    void change_table_field(std::string& font, const std::vector<Table>& tables)
+    {
+        static const char* const tags[] = {"head", "maxp", "hhea", "hmtx", "cmap", "loca", "kern", "glyf"};
+        const char* tag = tags[below(std::size(tags))];
+        const Table* table = find(tables, tag);
+        if (!table || table->offset >= font.size())
+            return;
+        const std::string name = tag;
+        if (name == "cmap" && below(4))
+            return change_cmap(font, *table, tables);
+        if (name == "glyf" && below(4))
+            return change_glyph(font, tables);
+        if (name == "head" && below(2))
+            return set16(font, table->offset + (below(2) ? 50 : 18));  // index format, units per em
+        if (name == "maxp" && below(2))
+            return set16(font, table->offset + 4);  // glyph count
+        if (name == "hhea" && below(2)) {
+            static const uint64_t fields[] = {4, 6, 8, 34};  // ascent, descent, line gap, long metrics
+            return set16(font, table->offset + fields[below(std::size(fields))]);
+        }
+        // Anywhere in the table, more often near its start where the counts are.
+        uint64_t at = table->offset + 2 * below(below(2) ? 16 : table->length / 2 + 1);
+        if (below(2))
+            set16(font, at);
+        else
+            set32(font, at, tables);
+    }
+
+    void cut_at_table(std::string& font, const std::vector<Table>& tables)
+    {
+        const Table& table = tables[below(tables.size())];
+        uint64_t at = (below(2) ? table.offset : table.offset + table.length) + below(5) - 2;
+        if (at < font.size())
+            font.resize(at);
+    }
+
+    std::mt19937_64 random_;
+};
+
+// The launcher's five sizes at scale 1, each from its own copy of the file.
+bool builds(const std::string& font)
+{
+    ImFontAtlas atlas;
+    for (float size : {20.0f, 15.0f, 40.0f, 26.0f, 96.0f}) {
+        void* data = IM_ALLOC(font.size());
+        memcpy(data, font.data(), font.size());
+        atlas.AddFontFromMemoryTTF(data, (int)font.size(), size);
+    }
+    return atlas.Build();
+}
+
+std::string read_file(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" const char* __asan_default_options()
+{
+    return "abort_on_error=1";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "abort_on_error=1:print_stacktrace=1";
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        fprintf(stderr, "usage: font_fuzz COUNT SEED FINDINGS FONT...\n");
+        return 2;
+    }
+    const uint64_t count = strtoull(argv[1], nullptr, 10);
+    const uint64_t seed = strtoull(argv[2], nullptr, 10);
+    const std::string findings = argv[3];
+    std::vector<std::string> fonts;
+    for (int i = 4; i < argc; ++i) {
+        fonts.push_back(read_file(argv[i]));
+        if (fonts.back().empty()) {
+            fprintf(stderr, "font_fuzz: cannot read %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::filesystem::create_directories(findings);
+    signal(SIGABRT, save_finding_and_end);
+
+    ImFontAtlas ranges_owner;
+    const ImWchar* ranges = ranges_owner.GetGlyphRangesDefault();
+    Mutator mutator(seed);
+    uint64_t tried = 0, passed = 0, built = 0;
+    for (; tried < count; ++tried) {
+        current = fonts[mutator.below(fonts.size())];
+        mutator.mutate(current);
+        finding_path = findings + "/font-" + std::to_string(seed) + "-" + std::to_string(tried) + ".ttf";
+        if (!is_usable_font(current, ranges))
+            continue;
+        ++passed;
+        if (!builds(current)) {
+            fprintf(stderr, "font_fuzz: a file passed the check but the atlas did not build\n");
+            save_finding();
+            return 1;
+        }
+        ++built;
+    }
+    printf("font_fuzz: tried %llu, passed %llu, built %llu\n", (unsigned long long)tried,
+           (unsigned long long)passed, (unsigned long long)built);
+    return 0;
+}
