@@ -35,14 +35,16 @@ win_path() { printf 'Z:%s' "${1//\//\\}"; }
 # wait_until LIMIT WHAT COMMAND...: polls COMMAND until it succeeds, for at most LIMIT seconds.
 # COMMAND's arguments are expanded once, by the caller: put what must be read
 # anew on each try into a function. COMMAND may leave what it read in
-# e2e_seen for the failure message.
+# e2e_seen for the failure message, and may fail the wait at once where what
+# it waits for can no longer come (e2e_waiting_for names WHAT).
 wait_until() {
-  local limit=$1 what=$2
+  local limit=$1
+  e2e_waiting_for=$2
   shift 2
   local deadline=$((SECONDS + limit))
   e2e_seen=
   until "$@"; do
-    ((SECONDS < deadline)) || fail "$what: not seen within ${limit}s${e2e_seen:+; read: $e2e_seen}"
+    ((SECONDS < deadline)) || fail "$e2e_waiting_for: not seen within ${limit}s${e2e_seen:+; read: $e2e_seen}"
     sleep 0.1
   done
 }
@@ -219,13 +221,22 @@ start_launcher() {
   } &)
 }
 
+# written_before_end FILE ENDED MESSAGE: FILE is there, as the condition of a
+# wait. Fails the wait at once with MESSAGE once ENDED holds the exit status
+# of the program that writes FILE and FILE is still not there. ENDED is read
+# first: the program writes FILE before it ends, so a FILE missing after that never comes.
+written_before_end() {
+  local ended
+  ended=$(cat "$2" 2>/dev/null) || true
+  test -s "$1" && return
+  [ -z "$ended" ] || fail "$e2e_waiting_for: $3 (exit status $ended)"
+  return 1
+}
+
 # launcher_has_ended: the launcher's status is there. Fails at once when the
 # runner ended without it: Wine started neither the runner nor the launcher.
 launcher_has_ended() {
-  test -s "$E2E_DIR/status" && return
-  [ ! -s "$E2E_DIR/runner-ended" ] ||
-    fail "the exit status runner ended ($(cat "$E2E_DIR/runner-ended")) without the launcher's status"
-  return 1
+  written_before_end "$E2E_DIR/status" "$E2E_DIR/runner-ended" "the exit status runner ended without the launcher's status"
 }
 
 log_has() { [ -f "$E2E_LOG" ] && grep -qE "$1" "$E2E_LOG"; }
