@@ -140,12 +140,14 @@ e2e_setup() {
 # never race Wine's own start of the desktop. A session whose desktop came
 # up without a display driver is ended and started again.
 start_wine_session() {
-  local try said ready=$E2E_DIR/desktop-ready
+  local try said ready=$E2E_DIR/desktop-ready ended=$E2E_DIR/keeper-ended
   for try in 1 2 3; do
-    rm -f "$ready"
-    { "$e2e_wine" "$e2e_stand_ins/desktop_keeper.exe" "$(win_path "$ready")" && ended=0 || ended=$?
-      echo "desktop keeper ended: $ended"; } >>"$E2E_DIR/keeper.out" 2>&1 &
-    wait_until 180 "Wine's desktop" test -s "$ready"
+    rm -f "$ready" "$ended"
+    { "$e2e_wine" "$e2e_desktop_keeper" "$(win_path "$ready")" >>"$E2E_DIR/keeper.out" 2>&1 && status=0 || status=$?
+      echo "desktop keeper ended: $status" >>"$E2E_DIR/keeper.out"
+      echo "$status" >"$ended"; } &
+    wait_until 180 "Wine's desktop" written_before_end "$ready" "$ended" \
+      "the desktop keeper ended without saying whether Wine's desktop can make windows"
     said=$(tr -d '\r\n' <"$ready")
     if [ "$said" = ready ]; then
       e2e_desktop_kept=1
@@ -190,6 +192,7 @@ make_disc_image() {
 }
 
 e2e_stand_ins=$DROVANE_BUILD/tests/stand_ins
+e2e_desktop_keeper=$e2e_stand_ins/desktop_keeper.exe
 
 # lay_out_finished_build MODULE: a tools folder with its VERSION, a disc
 # image, the settings that point at it, and a work folder as a finished build
