@@ -49,6 +49,36 @@ wait_until() {
   done
 }
 
+# unless_ended ENDED CHECK [ARG...]: CHECK, as the condition of a wait for what
+# the launcher shows. Once ENDED says that the launcher has ended, what CHECK
+# does not find by then never comes, and the wait fails at once. ENDED is
+# asked first, so that what the launcher showed just before its end counts.
+unless_ended() {
+  local ended=$1
+  shift
+  if "$ended"; then
+    "$@" || fail "$e2e_waiting_for: the launcher has ended without it"
+  else
+    "$@"
+  fi
+}
+
+# processes_with ENTRY PATTERN: the processes whose command line matches
+# PATTERN and whose environment holds ENTRY (NAME=VALUE), one pid a line.
+# A process's environment is the one it was started with: the variables a
+# program, a Wine program or an X server had when it was started stay there.
+processes_with() {
+  local pid
+  for pid in $(pgrep -f "$2" || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "$1" && echo "$pid"
+  done
+  return 0
+}
+
+# launcher_runs: a Drovane.exe runs in this Wine prefix: the one started, or
+# the copy that it restarted into (started before the first one ends).
+launcher_runs() { [ -n "$(processes_with "WINEPREFIX=$WINEPREFIX" 'Drovane\.exe')" ]; }
+
 # wait_for_frames N [LIMIT]: N more frames presented from now on (at most LIMIT
 # seconds, 60 unless given). The X server's damage reports on the window the
 # frames are drawn into count them, also on a screen that stays the same, so
@@ -87,8 +117,7 @@ copy_wine_prefix() {
 # (with where its first thread waits in the kernel) and the last of what Wine said.
 report_wine_session() {
   local pid
-  for pid in $(pgrep -f 'wine|\.exe' || true); do
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$E2E_DIR/prefix" || continue
+  for pid in $(processes_with "WINEPREFIX=$E2E_DIR/prefix" 'wine|\.exe'); do
     echo "e2e: still running: $(ps -o pid=,stat=,etime=,nlwp=,wchan:24=,args= -p "$pid")" >&2
   done
   [ ! -s "$E2E_DIR/status" ] || echo "e2e: the launcher's last exit status: $(tr -d '\r\n' <"$E2E_DIR/status")" >&2
@@ -242,10 +271,13 @@ launcher_has_ended() {
   written_before_end "$E2E_DIR/status" "$E2E_DIR/runner-ended" "the exit status runner ended without the launcher's status"
 }
 
+# launcher_gone: the launcher has ended, and no copy that it restarted into runs.
+launcher_gone() { launcher_has_ended && ! launcher_runs; }
+
 log_has() { [ -f "$E2E_LOG" ] && grep -qE "$1" "$E2E_LOG"; }
 
 # wait_for_log REGEX [LIMIT]
-wait_for_log() { wait_until "${2:-120}" "launcher log line matching '$1'" log_has "$1"; }
+wait_for_log() { wait_until "${2:-120}" "launcher log line matching '$1'" unless_ended launcher_gone log_has "$1"; }
 
 last_log_line() { tail -n1 "$E2E_LOG" | tr -d '\r'; }
 
@@ -307,8 +339,8 @@ has_frame_window() { [ -n "$(frame_window)" ]; }
 
 # Waits for the frame window and a presented frame.
 wait_for_launcher_window() {
-  wait_until 120 "the launcher's frame window" has_frame_window
-  wait_until 120 "a presented frame in the launcher's colours" render_pixel_is_clear_color
+  wait_until 120 "the launcher's frame window" unless_ended launcher_gone has_frame_window
+  wait_until 120 "a presented frame in the launcher's colours" unless_ended launcher_gone render_pixel_is_clear_color
 }
 
 # capture_window ID: the window's pixels as an xwd image on standard output.
