@@ -129,7 +129,7 @@ e2e_cleanup() {
   local status=$?
   [ "$status" = 0 ] || report_wine_session
   if [ "${WINEPREFIX:-}" = "$E2E_DIR/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  [ -n "${e2e_xvfb_pid:-}" ] && kill "$e2e_xvfb_pid" 2>/dev/null || true
+  stop_x_server
   if [ "${DROVANE_E2E_KEEP:-}" = 1 ] || [ "$status" != 0 ]; then
     note "test folder kept: $E2E_DIR"
   else
@@ -157,11 +157,64 @@ e2e_setup() {
     unset DISPLAY
     return
   fi
-  Xvfb -displayfd 3 3>"$E2E_DIR/display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-  e2e_xvfb_pid=$!
-  wait_until 20 "Xvfb telling its display number" test -s "$E2E_DIR/display"
-  export DISPLAY=:$(head -n1 "$E2E_DIR/display")
+  start_x_server "$E2E_DIR" Xvfb -screen 0 1280x960x24 -nolisten tcp
   start_wine_session
+}
+
+# start_x_server FOLDER SERVER [ARG...]: starts an X server that takes a free
+# display and writes its number to FOLDER/display, and exports DISPLAY once
+# the number is there. A number left in that file by an earlier server is
+# never read. The server's output goes to FOLDER/x-server.out.
+start_x_server() {
+  local folder=$1
+  shift
+  rm -f "$folder/display"
+  "$1" -displayfd 3 "${@:2}" 3>"$folder/display" >"$folder/x-server.out" 2>&1 &
+  e2e_x_pid=$!
+  wait_until 30 "$1 telling its display number" test -s "$folder/display"
+  export DISPLAY=:$(head -n1 "$folder/display")
+}
+
+# stop_x_server: ends the X server of start_x_server and waits until it has gone.
+stop_x_server() {
+  [ -n "${e2e_x_pid:-}" ] || return 0
+  kill "$e2e_x_pid" 2>/dev/null || true
+  wait "$e2e_x_pid" 2>/dev/null || true
+  e2e_x_pid=
+}
+
+# start_dummy_xorg FOLDER: a real X server, Xorg with the dummy video driver
+# and a 1280x960 screen, as start_x_server starts it. Xorg wants an absolute
+# path to its configuration, which is written to FOLDER.
+start_dummy_xorg() {
+  cat >"$1/xorg.conf" <<'EOF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x960" 101.25 1280 1360 1488 1696 960 963 967 996 -hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x960"
+  EndSubSection
+EndSection
+EOF
+  start_x_server "$1" Xorg -config "$1/xorg.conf" -noreset -nolisten tcp -logfile "$1/xorg.log"
 }
 
 # start_wine_session: the test's Wine session, its desktop up and kept up
