@@ -75,6 +75,14 @@ processes_with() {
   return 0
 }
 
+# expect_none_running ENTRY WHAT: no process started with ENTRY in its
+# environment runs any more (a zombie, ended but not yet reaped, does not count).
+expect_none_running() {
+  local left
+  left=$(processes_with "$1" .)
+  [ -z "$left" ] || fail "$2: still running: $(ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" | tr '\n' ';')"
+}
+
 # launcher_runs: a Drovane.exe runs in this Wine prefix: the one started, or
 # the copy that it restarted into (started before the first one ends).
 launcher_runs() { [ -n "$(processes_with "WINEPREFIX=$WINEPREFIX" 'Drovane\.exe')" ]; }
@@ -126,9 +134,14 @@ report_wine_session() {
 }
 
 e2e_cleanup() {
-  local status=$?
+  local status=$? job
   [ "$status" = 0 ] || report_wine_session
   if [ "${WINEPREFIX:-}" = "$E2E_DIR/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  # What the test left running in the background, such as scripts/run, ends
+  # with it, while its X server is still there.
+  for job in $(jobs -p); do
+    [ "$job" = "${e2e_x_pid:-}" ] || { kill "$job" 2>/dev/null && wait "$job" 2>/dev/null; } || true
+  done
   stop_x_server
   if [ "${DROVANE_E2E_KEEP:-}" = 1 ] || [ "$status" != 0 ]; then
     note "test folder kept: $E2E_DIR"
