@@ -8,6 +8,8 @@
 #   DROVANE_EXE          Drovane.exe
 #   DROVANE_EXIT_RUNNER  exit_status_runner.exe
 #   DROVANE_E2E_KEEP=1   keep the test's folder (screenshots, logs) and print where it is
+#
+# scripts/run uses the helpers here that need no test folder (E2E_DIR).
 
 set -euo pipefail
 
@@ -322,7 +324,8 @@ start_launcher() {
 # written_before_end FILE ENDED MESSAGE: FILE is there, as the condition of a
 # wait. Fails the wait at once with MESSAGE once ENDED holds the exit status
 # of the program that writes FILE and FILE is still not there. ENDED is read
-# first: the program writes FILE before it ends, so a FILE missing after that never comes.
+# first: the program writes FILE before it ends, so a FILE missing after that
+# never comes.
 written_before_end() {
   local ended
   ended=$(cat "$2" 2>/dev/null) || true
