@@ -13,14 +13,7 @@ record_value() { game_record | sed -n "s/^$1=//p" | tail -n1; }
 wait_for_record() { wait_until "${2:-60}" "'$1' in the game module's record" record_has "$1"; }
 
 # The first start of Wine in a fresh prefix copy can take long on a busy machine.
-wait_for_launcher_start() { wait_until 180 "the launcher's first log line" launcher_started; }
-
-# A launcher that ended before it logged anything fails the wait at once.
-launcher_started() {
-  log_has 'Drovane launcher' && return
-  launcher_has_ended || return 1
-  fail "the launcher ended with status $(exit_status) before its first log line"
-}
+wait_for_launcher_start() { wait_for_log 'Drovane launcher' 180; }
 
 # ocr_white IMAGE: the text drawn in the interface's white, such as the button captions.
 ocr_white() {

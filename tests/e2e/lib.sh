@@ -8,6 +8,8 @@
 #   DROVANE_EXE          Drovane.exe
 #   DROVANE_EXIT_RUNNER  exit_status_runner.exe
 #   DROVANE_E2E_KEEP=1   keep the test's folder (screenshots, logs) and print where it is
+#
+# scripts/run uses the helpers here that need no test folder (E2E_DIR).
 
 set -euo pipefail
 
@@ -35,17 +37,57 @@ win_path() { printf 'Z:%s' "${1//\//\\}"; }
 # wait_until LIMIT WHAT COMMAND...: polls COMMAND until it succeeds, for at most LIMIT seconds.
 # COMMAND's arguments are expanded once, by the caller: put what must be read
 # anew on each try into a function. COMMAND may leave what it read in
-# e2e_seen for the failure message.
+# e2e_seen for the failure message, and may fail the wait at once where what
+# it waits for can no longer come (e2e_waiting_for names WHAT).
 wait_until() {
-  local limit=$1 what=$2
+  local limit=$1
+  e2e_waiting_for=$2
   shift 2
   local deadline=$((SECONDS + limit))
   e2e_seen=
   until "$@"; do
-    ((SECONDS < deadline)) || fail "$what: not seen within ${limit}s${e2e_seen:+; read: $e2e_seen}"
+    ((SECONDS < deadline)) || fail "$e2e_waiting_for: not seen within ${limit}s${e2e_seen:+; read: $e2e_seen}"
     sleep 0.1
   done
 }
+
+# unless_ended ENDED CHECK [ARG...]: CHECK, as the condition of a wait for what
+# the launcher shows. Once ENDED says that the launcher has ended, what CHECK
+# does not find by then never comes, and the wait fails at once. ENDED is
+# asked first, so that what the launcher showed just before its end counts.
+unless_ended() {
+  local ended=$1
+  shift
+  if "$ended"; then
+    "$@" || fail "$e2e_waiting_for: the launcher has ended without it"
+  else
+    "$@"
+  fi
+}
+
+# processes_with ENTRY PATTERN: the processes whose command line matches
+# PATTERN and whose environment holds ENTRY (NAME=VALUE), one pid a line.
+# A process's environment is the one it was started with: the variables a
+# program, a Wine program or an X server had when it was started stay there.
+processes_with() {
+  local pid
+  for pid in $(pgrep -f "$2" || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "$1" && echo "$pid"
+  done
+  return 0
+}
+
+# expect_none_running ENTRY WHAT: no process started with ENTRY in its
+# environment runs any more (a zombie, ended but not yet reaped, does not count).
+expect_none_running() {
+  local left
+  left=$(processes_with "$1" .)
+  [ -z "$left" ] || fail "$2: still running: $(ps -o pid=,args= -p "$(echo $left | tr ' ' ,)" | tr '\n' ';')"
+}
+
+# launcher_runs: a Drovane.exe runs in this Wine prefix: the one started, or
+# the copy that it restarted into (started before the first one ends).
+launcher_runs() { [ -n "$(processes_with "WINEPREFIX=$WINEPREFIX" 'Drovane\.exe')" ]; }
 
 # wait_for_frames N [LIMIT]: N more frames presented from now on (at most LIMIT
 # seconds, 60 unless given). The X server's damage reports on the window the
@@ -85,8 +127,7 @@ copy_wine_prefix() {
 # (with where its first thread waits in the kernel) and the last of what Wine said.
 report_wine_session() {
   local pid
-  for pid in $(pgrep -f 'wine|\.exe' || true); do
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$E2E_DIR/prefix" || continue
+  for pid in $(processes_with "WINEPREFIX=$E2E_DIR/prefix" 'wine|\.exe'); do
     echo "e2e: still running: $(ps -o pid=,stat=,etime=,nlwp=,wchan:24=,args= -p "$pid")" >&2
   done
   [ ! -s "$E2E_DIR/status" ] || echo "e2e: the launcher's last exit status: $(tr -d '\r\n' <"$E2E_DIR/status")" >&2
@@ -95,10 +136,15 @@ report_wine_session() {
 }
 
 e2e_cleanup() {
-  local status=$?
+  local status=$? job
   [ "$status" = 0 ] || report_wine_session
   if [ "${WINEPREFIX:-}" = "$E2E_DIR/prefix" ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  [ -n "${e2e_xvfb_pid:-}" ] && kill "$e2e_xvfb_pid" 2>/dev/null || true
+  # What the test left running in the background, such as scripts/run, ends
+  # with it, while its X server is still there.
+  for job in $(jobs -p); do
+    [ "$job" = "${e2e_x_pid:-}" ] || { kill "$job" 2>/dev/null && wait "$job" 2>/dev/null; } || true
+  done
+  stop_x_server
   if [ "${DROVANE_E2E_KEEP:-}" = 1 ] || [ "$status" != 0 ]; then
     note "test folder kept: $E2E_DIR"
   else
@@ -126,11 +172,64 @@ e2e_setup() {
     unset DISPLAY
     return
   fi
-  Xvfb -displayfd 3 3>"$E2E_DIR/display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-  e2e_xvfb_pid=$!
-  wait_until 20 "Xvfb telling its display number" test -s "$E2E_DIR/display"
-  export DISPLAY=:$(head -n1 "$E2E_DIR/display")
+  start_x_server "$E2E_DIR" Xvfb -screen 0 1280x960x24 -nolisten tcp
   start_wine_session
+}
+
+# start_x_server FOLDER SERVER [ARG...]: starts an X server that takes a free
+# display and writes its number to FOLDER/display, and exports DISPLAY once
+# the number is there. A number left in that file by an earlier server is
+# never read. The server's output goes to FOLDER/x-server.out.
+start_x_server() {
+  local folder=$1
+  shift
+  rm -f "$folder/display"
+  "$1" -displayfd 3 "${@:2}" 3>"$folder/display" >"$folder/x-server.out" 2>&1 &
+  e2e_x_pid=$!
+  wait_until 30 "$1 telling its display number" test -s "$folder/display"
+  export DISPLAY=:$(head -n1 "$folder/display")
+}
+
+# stop_x_server: ends the X server of start_x_server and waits until it has gone.
+stop_x_server() {
+  [ -n "${e2e_x_pid:-}" ] || return 0
+  kill "$e2e_x_pid" 2>/dev/null || true
+  wait "$e2e_x_pid" 2>/dev/null || true
+  e2e_x_pid=
+}
+
+# start_dummy_xorg FOLDER: a real X server, Xorg with the dummy video driver
+# and a 1280x960 screen, as start_x_server starts it. Xorg wants an absolute
+# path to its configuration, which is written to FOLDER.
+start_dummy_xorg() {
+  cat >"$1/xorg.conf" <<'EOF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x960" 101.25 1280 1360 1488 1696 960 963 967 996 -hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x960"
+  EndSubSection
+EndSection
+EOF
+  start_x_server "$1" Xorg -config "$1/xorg.conf" -noreset -nolisten tcp -logfile "$1/xorg.log"
 }
 
 # start_wine_session: the test's Wine session, its desktop up and kept up
@@ -138,12 +237,14 @@ e2e_setup() {
 # never race Wine's own start of the desktop. A session whose desktop came
 # up without a display driver is ended and started again.
 start_wine_session() {
-  local try said ready=$E2E_DIR/desktop-ready
+  local try said ready=$E2E_DIR/desktop-ready ended=$E2E_DIR/keeper-ended
   for try in 1 2 3; do
-    rm -f "$ready"
-    { "$e2e_wine" "$e2e_stand_ins/desktop_keeper.exe" "$(win_path "$ready")" && ended=0 || ended=$?
-      echo "desktop keeper ended: $ended"; } >>"$E2E_DIR/keeper.out" 2>&1 &
-    wait_until 180 "Wine's desktop" test -s "$ready"
+    rm -f "$ready" "$ended"
+    { "$e2e_wine" "$e2e_desktop_keeper" "$(win_path "$ready")" >>"$E2E_DIR/keeper.out" 2>&1 && status=0 || status=$?
+      echo "desktop keeper ended: $status" >>"$E2E_DIR/keeper.out"
+      echo "$status" >"$ended"; } &
+    wait_until 180 "Wine's desktop" written_before_end "$ready" "$ended" \
+      "the desktop keeper ended without saying whether Wine's desktop can make windows"
     said=$(tr -d '\r\n' <"$ready")
     if [ "$said" = ready ]; then
       e2e_desktop_kept=1
@@ -188,6 +289,7 @@ make_disc_image() {
 }
 
 e2e_stand_ins=$DROVANE_BUILD/tests/stand_ins
+e2e_desktop_keeper=$e2e_stand_ins/desktop_keeper.exe
 
 # lay_out_finished_build MODULE: a tools folder with its VERSION, a disc
 # image, the settings that point at it, and a work folder as a finished build
@@ -219,19 +321,32 @@ start_launcher() {
   } &)
 }
 
+# written_before_end FILE ENDED MESSAGE: FILE is there, as the condition of a
+# wait. Fails the wait at once with MESSAGE once ENDED holds the exit status
+# of the program that writes FILE and FILE is still not there. ENDED is read
+# first: the program writes FILE before it ends, so a FILE missing after that
+# never comes.
+written_before_end() {
+  local ended
+  ended=$(cat "$2" 2>/dev/null) || true
+  test -s "$1" && return
+  [ -z "$ended" ] || fail "$e2e_waiting_for: $3 (exit status $ended)"
+  return 1
+}
+
 # launcher_has_ended: the launcher's status is there. Fails at once when the
 # runner ended without it: Wine started neither the runner nor the launcher.
 launcher_has_ended() {
-  test -s "$E2E_DIR/status" && return
-  [ ! -s "$E2E_DIR/runner-ended" ] ||
-    fail "the exit status runner ended ($(cat "$E2E_DIR/runner-ended")) without the launcher's status"
-  return 1
+  written_before_end "$E2E_DIR/status" "$E2E_DIR/runner-ended" "the exit status runner ended without the launcher's status"
 }
+
+# launcher_gone: the launcher has ended, and no copy that it restarted into runs.
+launcher_gone() { launcher_has_ended && ! launcher_runs; }
 
 log_has() { [ -f "$E2E_LOG" ] && grep -qE "$1" "$E2E_LOG"; }
 
 # wait_for_log REGEX [LIMIT]
-wait_for_log() { wait_until "${2:-120}" "launcher log line matching '$1'" log_has "$1"; }
+wait_for_log() { wait_until "${2:-120}" "launcher log line matching '$1'" unless_ended launcher_gone log_has "$1"; }
 
 last_log_line() { tail -n1 "$E2E_LOG" | tr -d '\r'; }
 
@@ -293,8 +408,8 @@ has_frame_window() { [ -n "$(frame_window)" ]; }
 
 # Waits for the frame window and a presented frame.
 wait_for_launcher_window() {
-  wait_until 120 "the launcher's frame window" has_frame_window
-  wait_until 120 "a presented frame in the launcher's colours" render_pixel_is_clear_color
+  wait_until 120 "the launcher's frame window" unless_ended launcher_gone has_frame_window
+  wait_until 120 "a presented frame in the launcher's colours" unless_ended launcher_gone render_pixel_is_clear_color
 }
 
 # capture_window ID: the window's pixels as an xwd image on standard output.

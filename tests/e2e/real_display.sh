@@ -8,40 +8,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/menu_lib.sh"
 e2e_setup --no-display
 
-# Xorg wants an absolute configuration path and may be slow to go away, so it
-# gets its own folder and is ended by e2e_cleanup like the usual X server.
-cat >"$E2E_DIR/xorg.conf" <<'EOF'
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "AutoAddGPU" "false"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 256000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-  Modeline "1280x960" 101.25 1280 1360 1488 1696 960 963 967 996 -hsync +vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1280x960"
-  EndSubSection
-EndSection
-EOF
-Xorg -displayfd 3 3>"$E2E_DIR/display" -config "$E2E_DIR/xorg.conf" -noreset -nolisten tcp \
-  -logfile "$E2E_DIR/xorg.log" >"$E2E_DIR/xorg.out" 2>&1 &
-e2e_xvfb_pid=$!
-wait_until 30 "Xorg telling its display number" test -s "$E2E_DIR/display"
-export DISPLAY=:$(head -n1 "$E2E_DIR/display")
+start_dummy_xorg "$E2E_DIR"
 
 # The frame window's place on the screen: sets X, Y, WIDTH and HEIGHT.
 frame_place() {

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# scripts/run on a display, Xorg with the dummy video driver and no window
+# manager: the launcher is a top-level window of that display, not a window
+# inside Wine's virtual desktop, and its full screen covers the monitor. With
+# the sample image already chosen, its first start builds and restarts into
+# the menu; scripts/run waits through that restart, returns 0 once the
+# launcher is closed and leaves nothing that it started running.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/menu_lib.sh"
+e2e_setup --no-display
+start_dummy_xorg "$E2E_DIR"
+run=$E2E_DIR/run
+E2E_LOG=$run/data/logs/launcher.log
+mkdir -p "$run/data"
+printf 'iso=%s\n' "$(win_path "$run/sample.iso")" >"$run/data/settings.ini"
+
+DROVANE_RUN_FOLDER=$run "$e2e_source_root/scripts/run" >"$E2E_DIR/run.out" 2>&1 &
+run_pid=$!
+
+# run_said TEXT: scripts/run has said TEXT; fails the wait at once when it
+# ended without saying it.
+run_said() {
+  local ended=
+  kill -0 "$run_pid" 2>/dev/null || ended=1
+  grep -qF "$1" "$E2E_DIR/run.out" && return
+  [ -z "$ended" ] || fail "scripts/run ended without saying '$1'; it said: $(tail -n 3 "$E2E_DIR/run.out")"
+  return 1
+}
+
+# Setup, the build and the run's own Wine prefix come first.
+wait_until 600 "scripts/run seeing the launcher's picture" run_said "Drovane's window shows its picture"
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+expect_eq "$(xwininfo -tree -id "$(frame_window)" | awk '/Parent window id:/ {print $4}')" "$root" \
+  "parent of the launcher's window"
+
+# The old copy has gone once it has logged its end.
+wait_until 120 "the launcher's end after the build" log_line_count_is 1 'launcher exiting'
+wait_until 60 "the restarted launcher" log_has 'game prepared'
+park_pointer
+wait_for_text 'Exit' 60
+run_said "the launcher has ended" && fail "scripts/run ended when the launcher restarted"
+
+press F11
+wait_until 60 "full screen over the whole 1280x960 monitor" frame_geometry_is 1280x960+0+0
+wait_for_text 'Exit' 60
+
+WINEPREFIX=$run/wineprefix close_launcher
+wait_until 60 "scripts/run's end" run_said "the launcher has ended"
+wait "$run_pid" || fail "scripts/run ended with status $?"
+expect_none_running "DROVANE_RUN_FOLDER=$run" "after scripts/run"
+note "passed"
