@@ -58,12 +58,23 @@ static void use_builtin_font(ImFontAtlas* atlas, float scale)
     font_body = font_small = font_subtitle = font_buttons = font_title = builtin;
 }
 
-// The atlas is built here rather than by the renderer on its first frame:
-// when a build fails, or makes an atlas larger than the device's textures,
-// the Direct3D 11 renderer goes on to release a font texture it never made.
-void build_fonts(ImFontAtlas* atlas, float scale, int max_texture_side)
+// Whether the atlas with the fonts added so far, as it will be built, fits
+// the device's textures and takes no more pixels than the launcher's five
+// sizes may: worked out before the build allocates anything.
+static bool atlas_fits(ImFontAtlas* atlas, float scale, int max_texture_side)
 {
-    if (atlas->Build() && atlas->TexWidth <= max_texture_side && atlas->TexHeight <= max_texture_side)
+    const AtlasSize planned = planned_atlas_size(atlas);
+    const uint64_t pixels = (uint64_t)planned.width * (uint64_t)planned.height;
+    return planned.height > 0 && planned.width <= max_texture_side && planned.height <= max_texture_side &&
+           pixels <= atlas_pixel_budget(font_sizes(scale));
+}
+
+// The atlas is built here rather than by the renderer on its first frame:
+// when a build fails, the Direct3D 11 renderer goes on to release a font
+// texture it never made.
+void build_fonts(ImFontAtlas* atlas, float scale)
+{
+    if (atlas->Build())
         return;
     atlas->Clear();
     use_builtin_font(atlas, scale);
@@ -79,45 +90,54 @@ static int max_texture_side()
     return D3D10_REQ_TEXTURE2D_U_OR_V_DIMENSION;
 }
 
-void load_fonts_from_folder(const std::wstring& fonts_folder, float scale)
+std::vector<float> font_sizes(float scale)
+{
+    return {20.0f * scale, 15.0f * scale, 40.0f * scale, 26.0f * scale, 96.0f * scale};
+}
+
+void load_fonts_from_folder(const std::wstring& fonts_folder, float scale, int max_texture_side)
 {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     const ImWchar* ranges = atlas->GetGlyphRangesDefault();
+    const std::vector<float> sizes = font_sizes(scale);
+    const float title_size = sizes[4];
     // Each file is read once: the bytes checked are the bytes loaded.
     const std::wstring title_path = join_path(fonts_folder, L"ariblk.ttf");
-    // Checked once for all candidates: without the file the body font draws the
-    // title; a damaged one loads no title font at all.
+    // Checked once for all candidates: without the file the body font draws
+    // the title; a damaged one leaves no candidate whole.
     const bool title_present = is_present_file(title_path);
     const std::string title_bytes = title_present ? read_file_bytes(title_path) : std::string();
-    const bool title_usable = title_present && is_usable_font(title_bytes, ranges);
+    const bool title_usable = title_present && is_usable_font(title_bytes, ranges, {title_size});
 
     for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
+        if (title_present && !title_usable)
+            break;
         std::wstring path = join_path(fonts_folder, candidate);
         if (!is_present_file(path))
             continue;
         // Dear ImGui would take a damaged file here and crash on it when the
-        // atlas is built: such a file counts as one that did not load.
+        // atlas is built, or spend minutes or gigabytes on a hostile one:
+        // such a file counts as one that did not load.
         const std::string bytes = read_file_bytes(path);
-        if (!is_usable_font(bytes, ranges))
+        const std::vector<float> candidate_sizes(sizes.begin(), sizes.begin() + (title_present ? 4 : 5));
+        if (!is_usable_font(bytes, ranges, candidate_sizes))
             continue;
-        font_body = add_font(atlas, bytes, candidate, 20.0f * scale);
-        font_small = add_font(atlas, bytes, candidate, 15.0f * scale);
-        font_subtitle = add_font(atlas, bytes, candidate, 40.0f * scale);
-        font_buttons = add_font(atlas, bytes, candidate, 26.0f * scale);
-        if (!title_present)
-            font_title = add_font(atlas, bytes, candidate, 96.0f * scale);
-        else if (title_usable)
-            font_title = add_font(atlas, title_bytes, L"ariblk.ttf", 96.0f * scale);
-        else
-            font_title = nullptr;
-        if (font_body && font_small && font_subtitle && font_buttons && font_title) {
-            build_fonts(atlas, scale, max_texture_side());
+        font_body = add_font(atlas, bytes, candidate, sizes[0]);
+        font_small = add_font(atlas, bytes, candidate, sizes[1]);
+        font_subtitle = add_font(atlas, bytes, candidate, sizes[2]);
+        font_buttons = add_font(atlas, bytes, candidate, sizes[3]);
+        font_title = title_present ? add_font(atlas, title_bytes, L"ariblk.ttf", title_size)
+                                   : add_font(atlas, bytes, candidate, title_size);
+        if (atlas_fits(atlas, scale, max_texture_side)) {
+            build_fonts(atlas, scale);
             return;
         }
+        // Passed over like a file that did not load, and out of the atlas.
+        atlas->Clear();
     }
 
     use_builtin_font(atlas, scale);
-    build_fonts(atlas, scale, max_texture_side());
+    build_fonts(atlas, scale);
 }
 
 void load_fonts(float scale)
@@ -127,7 +147,7 @@ void load_fonts(float scale)
     // A failed or oversized answer leaves the buffer undefined; "Fonts" alone is then tried.
     if (length == 0 || length >= MAX_PATH)
         windows_folder[0] = L'\0';
-    load_fonts_from_folder(join_path(windows_folder, L"Fonts"), scale);
+    load_fonts_from_folder(join_path(windows_folder, L"Fonts"), scale, max_texture_side());
 }
 
 void push_theme()

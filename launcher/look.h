@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <vector>
 
 extern ImFont* font_body;      // 20 s
 extern ImFont* font_small;     // 15 s
@@ -22,12 +23,15 @@ extern const ImVec4 color_clear;
 
 // The five fonts from the Windows "Fonts" folder, or the built-in font at 13 s.
 void load_fonts(float scale);
-// The same from a given folder.
-void load_fonts_from_folder(const std::wstring& fonts_folder, float scale);
-// Builds the atlas; when that fails, or the atlas comes out with a side
-// longer than the device's textures, the built-in font at 13 s alone takes it
+// The same from a given folder, for a device whose textures are at most
+// max_texture_side pixels on a side. A candidate whose atlas would be larger,
+// or larger than the launcher's sizes need, is passed over.
+void load_fonts_from_folder(const std::wstring& fonts_folder, float scale, int max_texture_side);
+// The pixel sizes of the body, small, subtitle, buttons and title fonts.
+std::vector<float> font_sizes(float scale);
+// Builds the atlas; when that fails, the built-in font at 13 s alone takes it
 // and all five fonts.
-void build_fonts(ImFontAtlas* atlas, float scale, int max_texture_side);
+void build_fonts(ImFontAtlas* atlas, float scale);
 void push_theme();
 void pop_theme();
 

@@ -1,16 +1,29 @@
-// What the font check adds to the launcher's start: for each of the prefix's
-// TrueType fonts, the time of is_usable_font beside the two costs that the
-// start pays for the same file anyway, reading it and building Dear ImGui's
-// atlas from it at the five sizes (scale 1), measured in the same run.
+// What the font check costs the launcher's start and what it saves it, in one
+// run: for real fonts (the prefix's and any given on the command line) and
+// for each crafted kind (tests/fuzz/crafted_font.h, made from the prefix's
+// tahoma.ttf), at the interface scales of 96 and 192 DPI, the time of reading
+// the file and of the check, the check's verdict, and for each font it lets
+// through, the time of building Dear ImGui's atlas at the launcher's five
+// sizes and the most memory that build holds at once. Each crafted kind comes
+// twice: as it was found to keep the build busy for minutes or take
+// gigabytes, which the check refuses, and in the largest shape of its kind
+// that the check lets through.
+//
+// Usage: bench_font_check [FONT...]   (Windows paths)
+#include "crafted_font.h"
 #include "font_file.h"
+#include "look.h"
 #include "text.h"
 
 #include <imgui.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 static double seconds_since(const LARGE_INTEGER& start)
 {
@@ -22,46 +35,121 @@ static double seconds_since(const LARGE_INTEGER& start)
 
 // The best of a few rounds, in milliseconds.
 template <typename Work>
-static double best_ms(Work work)
+static double best_ms(Work work, int rounds = 5)
 {
     double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         LARGE_INTEGER start;
         QueryPerformanceCounter(&start);
         work();
-        double elapsed = seconds_since(start) * 1000.0;
-        if (elapsed < best)
-            best = elapsed;
+        best = std::min(best, seconds_since(start) * 1000.0);
     }
     return best;
 }
 
-int main()
+// Dear ImGui's allocations, counted: the most held at once.
+static size_t held = 0, most_held = 0;
+
+static void* counted_alloc(size_t size, void*)
 {
+    size_t* block = (size_t*)malloc(size + sizeof(size_t) * 2);
+    block[0] = size;
+    held += size;
+    most_held = std::max(most_held, held);
+    return block + 2;
+}
+
+static void counted_free(void* pointer, void*)
+{
+    if (!pointer)
+        return;
+    size_t* block = (size_t*)pointer - 2;
+    held -= block[0];
+    free(block);
+}
+
+struct Font {
+    std::string name;
+    std::string bytes;
+    double read_ms = 0;
+};
+
+static void measure(const Font& font, float scale, const ImWchar* ranges)
+{
+    const std::vector<float> sizes = font_sizes(scale);
+    bool usable = false;
+    const double check = best_ms([&] { usable = is_usable_font(font.bytes, ranges, sizes); });
+    printf("%-36s %5.2f %9zu %8.2f %8.2f ", font.name.c_str(), scale, font.bytes.size(), font.read_ms, check);
+    if (!usable) {
+        printf("%9s\n", "refused");
+        return;
+    }
+    int width = 0, height = 0;
+    size_t bytes = 0;
+    const double atlas = best_ms(
+        [&] {
+            ImFontAtlas built;
+            for (float size : sizes) {
+                void* data = IM_ALLOC(font.bytes.size());
+                memcpy(data, font.bytes.data(), font.bytes.size());
+                built.AddFontFromMemoryTTF(data, (int)font.bytes.size(), size);
+            }
+            const size_t before = held;
+            most_held = held;
+            built.Build();
+            bytes = most_held - before;
+            width = built.TexWidth;
+            height = built.TexHeight;
+        },
+        3);
+    printf("%9s %9.1f %8.1f %11s\n", "accepted", atlas, bytes / 1048576.0,
+           (std::to_string(width) + "x" + std::to_string(height)).c_str());
+}
+
+int main(int argc, char** argv)
+{
+    ImGui::SetAllocatorFunctions(counted_alloc, counted_free);
     wchar_t windows_folder[MAX_PATH];
     GetWindowsDirectoryW(windows_folder, MAX_PATH);
-    const std::wstring fonts = std::wstring(windows_folder) + L"\\Fonts\\";
+    const std::wstring prefix_fonts = std::wstring(windows_folder) + L"\\Fonts\\";
     ImFontAtlas ranges_owner;
     const ImWchar* ranges = ranges_owner.GetGlyphRangesDefault();
 
-    printf("%-18s %9s %9s %9s %12s\n", "font", "bytes", "read ms", "check ms", "atlas ms");
-    for (const wchar_t* name : {L"tahoma.ttf", L"tahomabd.ttf"}) {
-        const std::wstring path = fonts + name;
-        std::string bytes;
-        double read = best_ms([&] { bytes = read_file_bytes(path); });
-        bool usable = false;
-        double check = best_ms([&] { usable = is_usable_font(bytes, ranges); });
-        double atlas = best_ms([&] {
-            ImFontAtlas built;
-            for (float size : {20.0f, 15.0f, 40.0f, 26.0f, 96.0f}) {
-                void* data = IM_ALLOC(bytes.size());
-                memcpy(data, bytes.data(), bytes.size());
-                built.AddFontFromMemoryTTF(data, (int)bytes.size(), size);
-            }
-            built.Build();
-        });
-        printf("%-18s %9zu %9.2f %9.2f %12.2f%s\n", wide_to_utf8(name).c_str(), bytes.size(), read, check, atlas,
-               usable ? "" : "  (refused)");
+    std::vector<Font> fonts;
+    auto add_file = [&](const std::string& name, const std::wstring& path) {
+        Font font;
+        font.name = name;
+        font.read_ms = best_ms([&] { font.bytes = read_file_bytes(path); });
+        if (font.bytes.empty())
+            fprintf(stderr, "bench_font_check: cannot read %s\n", name.c_str());
+        else
+            fonts.push_back(font);
+    };
+    add_file("tahoma.ttf", prefix_fonts + L"tahoma.ttf");
+    add_file("tahomabd.ttf", prefix_fonts + L"tahomabd.ttf");
+    for (int i = 1; i < argc; ++i) {
+        const std::string path = argv[i];
+        add_file(path.substr(path.find_last_of("\\/") + 1), utf8_to_wide(path));
     }
+    const std::string tahoma = fonts.empty() ? std::string() : fonts[0].bytes;
+    // The largest shape of each kind that the check lets through at scale 1.
+    const struct {
+        const char* kind;
+        CraftShape shape;
+    } accepted[] = {
+        {"outside-box", {64, 512, 256, -128}}, {"long-curves", {8, 2048, 1024, 512}},
+        {"many-parts", {31, 2048, 4, 0}},      {"many-contours", {64, 2048, 4, 0}},
+        {"large-boxes", {8, 2048, 4096, 0}},
+    };
+    for (const std::string& kind : crafted_kinds)
+        fonts.push_back({kind, craft_font(tahoma, kind, crafted_default(kind)), 0});
+    for (const auto& a : accepted)
+        fonts.push_back({std::string(a.kind) + " (largest let through)", craft_font(tahoma, a.kind, a.shape), 0});
+
+    printf("%-36s %5s %9s %8s %8s %9s %9s %8s %11s\n", "font", "scale", "bytes", "read ms", "check ms", "verdict",
+           "atlas ms", "atlas MB", "atlas");
+    for (float scale : {1.0f, 2.0f})
+        for (const Font& font : fonts)
+            measure(font, scale, ranges);
     return 0;
 }

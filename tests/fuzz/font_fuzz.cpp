@@ -1,27 +1,37 @@
-// font_fuzz COUNT SEED FINDINGS FONT...: makes COUNT damaged copies of the
-// given TrueType fonts, checks each with is_usable_font, and builds Dear
-// ImGui's atlas at the launcher's five sizes from every copy that passes.
+// font_fuzz COUNT SEED FINDINGS FONT...: makes COUNT damaged or hostile
+// copies of the given TrueType fonts, checks each as the launcher does (with
+// is_usable_font at the launcher's five sizes at a scale between 1 and 5, and
+// the atlas planned within its pixel budget and a texture's side), and builds
+// Dear ImGui's atlas from every copy that passes. Half the copies are real
+// fonts damaged at random; the others are crafted (crafted_font.h) in shapes
+// drawn at random, around and past the check's limits, some damaged further.
 // Built with AddressSanitizer and UndefinedBehaviorSanitizer, and each copy
 // lies in a heap buffer of exactly its size: a read outside the file, or
 // undefined behaviour, ends the run with a report. A copy that passes the
-// check but does not build is a finding too. The copy behind a finding is
-// saved in the folder FINDINGS. Prints how many copies it tried, how many
-// passed the check and how many built.
+// check but does not build, builds into another atlas than the one planned, or
+// takes more time or memory to build than its limit, is a finding too. The
+// copy behind a finding is saved in the folder FINDINGS. Prints, for each
+// kind, how many copies it tried, how many passed the check and how many
+// built.
 
+#include "crafted_font.h"
 #include "font_file.h"
 
 #include <imgui.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -278,16 +288,108 @@ private:
     std::mt19937_64 random_;
 };
 
-// The launcher's five sizes at scale 1, each from its own copy of the file.
-bool builds(const std::string& font)
+// A crafted font in a shape drawn at random: counts, heights, boxes and
+// reaches spread over many sizes, on both sides of the check's limits.
+std::string crafted(Mutator& random, const std::string& base, const std::string& kind)
 {
+    // Spread evenly over the orders of magnitude between low and high.
+    auto spread = [&](double low, double high) {
+        return low * std::exp((double)random.below(1001) / 1000 * std::log(high / low));
+    };
+    CraftShape shape;
+    shape.count = (uint32_t)spread(1, kind == "large-boxes" ? 300 : 3000);
+    shape.height = (int16_t)spread(1, 32767);
+    shape.box = (int16_t)std::min(32767.0, shape.height * spread(1.0 / 64, 5));
+    shape.reach = (int32_t)random.below(2 * (uint64_t)shape.box + 2) - shape.box;
+    if (kind == "long-curves")
+        shape.reach = (int32_t)random.below((uint64_t)shape.box + 2);
+    return craft_font(base, kind, shape);
+}
+
+// What building one copy may cost, whatever the scale: the launcher's budgets
+// allow an atlas of up to about 80 million pixels at scale 5, and the
+// sanitizers make the build a few times slower than the launcher's.
+struct Limits {
+    double seconds;
+    uint64_t bytes;
+};
+
+Limits limits_at(float scale)
+{
+    return {1.0 + 0.5 * scale * scale, (uint64_t)(32e6 + 6e6 * scale * scale)};
+}
+
+// Dear ImGui's allocations, counted: the most held at once during a build.
+uint64_t held = 0, most_held = 0;
+
+void* counted_alloc(size_t size, void*)
+{
+    size_t* block = (size_t*)malloc(size + sizeof(size_t) * 2);
+    if (!block)
+        return nullptr;
+    block[0] = size;
+    held += size;
+    most_held = std::max(most_held, held);
+    return block + 2;
+}
+
+void counted_free(void* pointer, void*)
+{
+    if (!pointer)
+        return;
+    size_t* block = (size_t*)pointer - 2;
+    held -= block[0];
+    free(block);
+}
+
+double cpu_seconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The launcher's five sizes at a scale, each from its own copy of the file,
+// as the launcher decides and builds: the check, the planned atlas against its
+// budget and the largest texture, then the build. Returns "" when the check
+// refuses the copy or the build went as planned and within its limits, and
+// what went wrong otherwise; passed says whether the check let it through.
+std::string check_and_build(const std::string& font, const ImWchar* ranges, float scale, bool& passed)
+{
+    const std::vector<float> sizes = {20.0f * scale, 15.0f * scale, 40.0f * scale, 26.0f * scale, 96.0f * scale};
+    passed = false;
+    if (!is_usable_font(font, ranges, sizes))
+        return "";
     ImFontAtlas atlas;
-    for (float size : {20.0f, 15.0f, 40.0f, 26.0f, 96.0f}) {
+    for (float size : sizes) {
         void* data = IM_ALLOC(font.size());
         memcpy(data, font.data(), font.size());
         atlas.AddFontFromMemoryTTF(data, (int)font.size(), size);
     }
-    return atlas.Build();
+    const AtlasSize planned = planned_atlas_size(&atlas);
+    if (planned.height == 0 || planned.width > 16384 || planned.height > 16384 ||
+        (uint64_t)planned.width * planned.height > atlas_pixel_budget(sizes))
+        return "";
+    passed = true;
+    const Limits limits = limits_at(scale);
+    const uint64_t held_before = held;
+    most_held = held;
+    const double start = cpu_seconds();
+    const bool built = atlas.Build();
+    const double seconds = cpu_seconds() - start;
+    const uint64_t bytes = most_held - held_before;
+    char what[200] = "";
+    if (!built)
+        snprintf(what, sizeof what, "the atlas did not build");
+    else if (atlas.TexWidth != planned.width || atlas.TexHeight != planned.height)
+        snprintf(what, sizeof what, "the atlas came out %dx%d, planned %dx%d", atlas.TexWidth, atlas.TexHeight,
+                 planned.width, planned.height);
+    else if (seconds > limits.seconds)
+        snprintf(what, sizeof what, "the build took %.1f s, over its limit of %.1f s", seconds, limits.seconds);
+    else if (bytes > limits.bytes)
+        snprintf(what, sizeof what, "the build took %.0f MB, over its limit of %.0f MB", bytes / 1e6,
+                 limits.bytes / 1e6);
+    return what;
 }
 
 std::string read_file(const char* path)
@@ -327,26 +429,51 @@ int main(int argc, char** argv)
     }
     std::filesystem::create_directories(findings);
     signal(SIGABRT, save_finding_and_end);
+    ImGui::SetAllocatorFunctions(counted_alloc, counted_free);
 
     ImFontAtlas ranges_owner;
     const ImWchar* ranges = ranges_owner.GetGlyphRangesDefault();
     Mutator mutator(seed);
-    uint64_t tried = 0, passed = 0, built = 0;
-    for (; tried < count; ++tried) {
-        current = fonts[mutator.below(fonts.size())];
-        mutator.mutate(current);
+    struct Counts {
+        uint64_t tried = 0, passed = 0, built = 0;
+    };
+    std::map<std::string, Counts> kinds;
+    for (uint64_t tried = 0; tried < count; ++tried) {
+        const std::string& base = fonts[mutator.below(fonts.size())];
+        std::string kind = "damaged";
+        if (mutator.below(2)) {
+            kind = crafted_kinds[mutator.below(crafted_kinds.size())];
+            current = crafted(mutator, base, kind);
+            if (mutator.below(4) == 0)
+                mutator.mutate(current);
+        } else {
+            current = base;
+            mutator.mutate(current);
+        }
+        // Mostly at the usual scale, where most players are; up to the largest.
+        const float scale = mutator.below(2) ? 1.0f : 1.0f + (float)mutator.below(4001) / 1000.0f;
         finding_path = findings + "/font-" + std::to_string(seed) + "-" + std::to_string(tried) + ".ttf";
-        if (!is_usable_font(current, ranges))
-            continue;
-        ++passed;
-        if (!builds(current)) {
-            fprintf(stderr, "font_fuzz: a file passed the check but the atlas did not build\n");
+        Counts& counts = kinds[kind];
+        ++counts.tried;
+        bool passed = false;
+        const std::string fault = check_and_build(current, ranges, scale, passed);
+        if (!fault.empty()) {
+            fprintf(stderr, "font_fuzz: %s (%s at scale %.3f)\n", fault.c_str(), kind.c_str(), scale);
             save_finding();
             return 1;
         }
-        ++built;
+        counts.passed += passed;
+        counts.built += passed;
     }
-    printf("font_fuzz: tried %llu, passed %llu, built %llu\n", (unsigned long long)tried,
-           (unsigned long long)passed, (unsigned long long)built);
+    Counts total;
+    for (const auto& [kind, counts] : kinds) {
+        printf("font_fuzz: %s: tried %llu, passed %llu, built %llu\n", kind.c_str(), (unsigned long long)counts.tried,
+               (unsigned long long)counts.passed, (unsigned long long)counts.built);
+        total.tried += counts.tried;
+        total.passed += counts.passed;
+        total.built += counts.built;
+    }
+    printf("font_fuzz: tried %llu, passed %llu, built %llu\n", (unsigned long long)total.tried,
+           (unsigned long long)total.passed, (unsigned long long)total.built);
     return 0;
 }

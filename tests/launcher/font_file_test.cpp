@@ -1,5 +1,7 @@
 #include "font_file.h"
 
+#include "crafted_font.h"
+#include "look.h"
 #include "text.h"
 
 #include <imgui.h>
@@ -9,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -224,7 +227,85 @@ TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
     for (const Case& c : cases) {
         std::string font = tahoma;
         c.change(font);
-        EXPECT_EQ(is_usable_font(font, atlas_ranges()), c.usable) << c.name;
+        EXPECT_EQ(is_usable_font(font, atlas_ranges(), font_sizes(1.0f)), c.usable) << c.name;
     }
-    EXPECT_TRUE(is_usable_font(prefix_font(L"tahomabd.ttf"), atlas_ranges()));
+    EXPECT_TRUE(is_usable_font(prefix_font(L"tahomabd.ttf"), atlas_ranges(), font_sizes(1.0f)));
+}
+
+// Outlines that the build reads inside the file but that would cost it far
+// more than real fonts: every character of the font maps to the one outline.
+TEST(FontFile, RefusesOutlinesThatWouldCostTheAtlasBuildFarMoreThanRealFonts)
+{
+    const std::string tahoma = prefix_font(L"tahoma.ttf");
+    ASSERT_GT(tahoma.size(), 10000u) << "the Wine prefix has no tahoma.ttf; run scripts/setup";
+    struct Case {
+        const char* name;
+        const char* kind;
+        CraftShape shape;
+        bool readable, usable;
+    };
+    const Case cases[] = {
+        // Each as it was found to keep the build busy for minutes or take gigabytes.
+        {"points far left of the box", "outside-box", crafted_default("outside-box"), false, false},
+        {"curves far outside the box", "long-curves", crafted_default("long-curves"), false, false},
+        {"43,690 parts", "many-parts", crafted_default("many-parts"), false, false},
+        {"30,000 contours", "many-contours", crafted_default("many-contours"), false, false},
+        {"every box 4 font heights across", "large-boxes", crafted_default("large-boxes"), true, false},
+        {"a part scaled out of the range of a short", "short-cut", {}, false, false},
+        // The edges of each limit.
+        {"points on the box's edge", "outside-box", {4, 2048, 4, -1}, true, true},
+        {"points a unit left of the box", "outside-box", {4, 2048, 4, 0}, false, false},
+        {"1,024 vertices", "outside-box", {1022, 2048, 4, -1}, true, false},
+        {"1,025 vertices", "outside-box", {1023, 2048, 4, -1}, false, false},
+        {"curves that touch the box", "long-curves", {8, 2048, 1024, 512}, true, true},
+        {"curves a unit past the box", "long-curves", {8, 2048, 1024, 513}, false, false},
+        {"64 contours", "many-contours", {64, 2048, 4, 0}, true, true},
+        {"65 contours", "many-contours", {65, 2048, 4, 0}, false, false},
+        {"a composite of 31 parts", "many-parts", {31, 2048, 4, 0}, true, true},
+        {"a composite of 32 parts", "many-parts", {32, 2048, 4, 0}, false, false},
+        // The budgets, for all the characters at the launcher's five sizes.
+        {"64 long edges in each glyph", "outside-box", {64, 512, 256, -128}, true, true},
+        {"1,000 long edges in each glyph", "outside-box", {1000, 512, 256, -128}, true, false},
+        {"100 curves across each glyph", "long-curves", {100, 2048, 1024, 512}, true, false},
+        {"boxes half a font height across", "large-boxes", {0, 2048, 4096, 0}, true, true},
+        {"8 boxes twice a font height across", "large-boxes", {8, 2048, 4096, 0}, true, true},
+        {"every box twice a font height across", "large-boxes", {224, 2048, 4096, 0}, true, false},
+    };
+    for (float scale : {1.0f, 2.0f}) {
+        for (const Case& c : cases) {
+            const std::string font = craft_font(tahoma, c.kind, c.shape);
+            ASSERT_FALSE(font.empty()) << c.name;
+            EXPECT_EQ(check_font(font, atlas_ranges(), font_sizes(scale)).readable, c.readable)
+                << c.name << " at scale " << scale;
+            EXPECT_EQ(is_usable_font(font, atlas_ranges(), font_sizes(scale)), c.usable)
+                << c.name << " at scale " << scale;
+        }
+    }
+}
+
+// The atlas's texture is known before the build allocates it.
+TEST(FontFile, PlansTheAtlasAsDearImGuiBuildsIt)
+{
+    for (const wchar_t* name : {L"tahoma.ttf", L"tahomabd.ttf", L""}) {
+        for (float scale : {1.0f, 1.5f, 2.0f, 3.0f, 5.0f}) {
+            ImFontAtlas atlas;
+            const std::string bytes = *name ? prefix_font(name) : std::string();
+            for (float size : font_sizes(scale)) {
+                if (bytes.empty()) {
+                    ImFontConfig config;
+                    config.SizePixels = size;
+                    atlas.AddFontDefault(&config);
+                    continue;
+                }
+                void* data = IM_ALLOC(bytes.size());
+                memcpy(data, bytes.data(), bytes.size());
+                atlas.AddFontFromMemoryTTF(data, (int)bytes.size(), size);
+            }
+            const AtlasSize planned = planned_atlas_size(&atlas);
+            ASSERT_TRUE(atlas.Build());
+            const std::string font = *name ? wide_to_utf8(name) : "the built-in font";
+            EXPECT_EQ(planned.width, atlas.TexWidth) << font << " at scale " << scale;
+            EXPECT_EQ(planned.height, atlas.TexHeight) << font << " at scale " << scale;
+        }
+    }
 }

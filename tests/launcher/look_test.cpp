@@ -1,5 +1,6 @@
 #include "look.h"
 
+#include "crafted_font.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST_F(LoadFonts, TakesAllFiveFromTheFirstCandidateAtScaledSizes)
 {
     add_font(L"tahoma.ttf");
     add_font(L"tahomabd.ttf");
-    load_fonts_from_folder(fonts_.path(), 1.5f);
+    load_fonts_from_folder(fonts_.path(), 1.5f, 16384);
 
     // Dear ImGui keeps whole pixels: 15 x 1.5 = 22.5 becomes 22.
     const struct {
@@ -91,7 +92,7 @@ TEST_F(LoadFonts, TakesTheTitleFromArialBlackWhenPresent)
 {
     add_font(L"tahoma.ttf");
     add_font(L"ariblk.ttf");
-    load_fonts_from_folder(fonts_.path(), 1.0f);
+    load_fonts_from_folder(fonts_.path(), 1.0f, 16384);
 
     EXPECT_EQ(source_name(font_body), "tahoma.ttf, 20px");
     EXPECT_EQ(source_name(font_buttons), "tahoma.ttf, 26px");
@@ -107,7 +108,7 @@ TEST_F(LoadFonts, SkipsCandidatesThatAreFoldersCannotBeReadOrAreDamaged)
     // Held open without sharing, the file exists but will not load.
     HANDLE locked = CreateFileW((fonts_ / L"arialbd.ttf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-    load_fonts_from_folder(fonts_.path(), 1.0f);
+    load_fonts_from_folder(fonts_.path(), 1.0f, 16384);
     CloseHandle(locked);
 
     EXPECT_EQ(source_name(font_body), "tahoma.ttf, 20px");
@@ -142,7 +143,7 @@ TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
             ASSERT_TRUE(CopyFileW(tahoma_.c_str(), (fonts / L"ariblk.ttf").c_str(), FALSE));
             locked = CreateFileW((fonts / L"ariblk.ttf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         }
-        load_fonts_from_folder(fonts.path(), 1.5f);
+        load_fonts_from_folder(fonts.path(), 1.5f, 16384);
         if (locked != INVALID_HANDLE_VALUE)
             CloseHandle(locked);
         EXPECT_TRUE(ImGui::GetIO().Fonts->Build()) << c.name;
@@ -157,7 +158,34 @@ TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
     }
 }
 
-TEST_F(LoadFonts, AnAtlasThatFailsToBuildOrOutgrowsTheTexturesGivesWayToTheBuiltInFont)
+TEST_F(LoadFonts, PassesOverACandidateWhoseAtlasWouldOutgrowTheTextures)
+{
+    // Boxes twice a font height across for 8 characters: within the check's
+    // budgets, but the atlas comes out 1024 x 2048 where tahoma.ttf's is 1024
+    // x 1024.
+    write_file(fonts_ / L"segoeuib.ttf", craft_font(read_file(tahoma_), "large-boxes", {8, 2048, 4096, 0}));
+    add_font(L"tahoma.ttf");
+    struct Case {
+        int max_texture_side;
+        const char* body;
+    };
+    const Case cases[] = {
+        {2048, "segoeuib.ttf, 20px"},
+        {1024, "tahoma.ttf, 20px"},
+        {512, "ProggyClean.ttf, 13px"},  // nothing fits: the built-in font, which always does
+    };
+    for (const Case& c : cases) {
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        atlas->Clear();
+        load_fonts_from_folder(fonts_.path(), 1.0f, c.max_texture_side);
+        EXPECT_TRUE(atlas->IsBuilt()) << c.max_texture_side;
+        EXPECT_EQ(source_name(font_body), c.body) << c.max_texture_side;
+        // A candidate passed over leaves nothing in the atlas.
+        EXPECT_EQ(atlas->Fonts.Size, source_name(font_body).rfind("ProggyClean", 0) == 0 ? 1 : 5) << c.max_texture_side;
+    }
+}
+
+TEST_F(LoadFonts, AnAtlasThatFailsToBuildGivesWayToTheBuiltInFont)
 {
     // A font that the check would refuse, handed to the atlas directly: with
     // no table at head's place the reader's set-up fails.
@@ -165,34 +193,20 @@ TEST_F(LoadFonts, AnAtlasThatFailsToBuildOrOutgrowsTheTexturesGivesWayToTheBuilt
     for (size_t entry = 12; entry < 12 + 16 * 20; entry += 16)
         if (damaged.compare(entry, 4, "head") == 0)
             damaged.replace(entry + 8, 4, 4, '\0');
-    struct Case {
-        const char* name;
-        bool damaged;
-        int max_texture_side;
-    };
-    const Case cases[] = {
-        {"a font whose build fails", true, 16384},
-        {"an atlas taller than the textures", false, 256},
-    };
-    for (const Case& c : cases) {
-        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-        atlas->Clear();
-        add_font(L"tahoma.ttf");
-        load_fonts_from_folder(fonts_.path(), 1.0f);
-        if (c.damaged) {
-            void* data = IM_ALLOC(damaged.size());
-            memcpy(data, damaged.data(), damaged.size());
-            atlas->AddFontFromMemoryTTF(data, (int)damaged.size(), 20.0f);
-        }
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    add_font(L"tahoma.ttf");
+    load_fonts_from_folder(fonts_.path(), 1.0f, 16384);
+    void* data = IM_ALLOC(damaged.size());
+    memcpy(data, damaged.data(), damaged.size());
+    atlas->AddFontFromMemoryTTF(data, (int)damaged.size(), 20.0f);
 
-        build_fonts(atlas, 1.5f, c.max_texture_side);
-        EXPECT_TRUE(atlas->IsBuilt()) << c.name;
-        EXPECT_LE(atlas->TexHeight, c.max_texture_side) << c.name;
-        ASSERT_EQ(atlas->Fonts.Size, 1) << c.name;
-        ImFont* const all[] = {font_body, font_small, font_subtitle, font_buttons, font_title};
-        for (ImFont* font : all)
-            EXPECT_EQ(font, atlas->Fonts[0]) << c.name;
-        EXPECT_EQ(source_name(font_body).rfind("ProggyClean.ttf", 0), 0u) << c.name << ": " << source_name(font_body);
-        EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.0f) << c.name;
-    }
+    build_fonts(atlas, 1.5f);
+    EXPECT_TRUE(atlas->IsBuilt());
+    ASSERT_EQ(atlas->Fonts.Size, 1);
+    ImFont* const all[] = {font_body, font_small, font_subtitle, font_buttons, font_title};
+    for (ImFont* font : all)
+        EXPECT_EQ(font, atlas->Fonts[0]);
+    EXPECT_EQ(source_name(font_body).rfind("ProggyClean.ttf", 0), 0u) << source_name(font_body);
+    EXPECT_FLOAT_EQ(source_of(font_body)->SizePixels, 19.0f);
 }
