@@ -49,6 +49,11 @@ ClientSize start_client_size(int logpixelsx, int work_area_height)
     return {(4 * height) / 3, height};
 }
 
+float interface_scale(unsigned dpi)
+{
+    return std::min(dpi / 96.0f, 5.0f);
+}
+
 FullscreenKey fullscreen_key(UINT message, WPARAM wparam, LPARAM lparam)
 {
     bool f11 = message == WM_KEYDOWN && wparam == VK_F11;
@@ -257,7 +262,7 @@ bool create_windows(HINSTANCE instance)
     HDC screen = GetDC(nullptr);
     int logpixelsx = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    screen_scale = logpixelsx / 96.0f;
+    screen_scale = interface_scale((unsigned)logpixelsx);
     RECT work_area = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
     ClientSize size = start_client_size(logpixelsx, work_area.bottom - work_area.top);
@@ -339,7 +344,7 @@ static float frame_dpi_scale()
     if (!found)
         return screen_scale;
     auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(found));
-    return get_dpi_for_window(frame_window) / 96.0f;
+    return interface_scale(get_dpi_for_window(frame_window));
 }
 
 // The Win32 backend loads the first XInput DLL it finds and unloads it again

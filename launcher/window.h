@@ -44,6 +44,12 @@ struct ClientSize {
 // at most nine tenths of the work area's height.
 ClientSize start_client_size(int logpixelsx, int work_area_height);
 
+// The interface scale for a DPI: the DPI over 96, at most 5 (480 DPI,
+// Windows' largest setting). Every length and font size is scaled by it, and
+// Dear ImGui's font atlas keeps its figures in ints, which a font drawn any
+// larger could overflow.
+float interface_scale(unsigned dpi);
+
 enum class FullscreenKey {
     NotAKey,
     Switch,

@@ -23,6 +23,16 @@ TEST(StartClientSize, FollowsTheScreenDpiAndTheWorkArea)
     }
 }
 
+TEST(InterfaceScale, FollowsTheDpiUpToWindowsLargestSetting)
+{
+    const struct {
+        unsigned dpi;
+        float scale;
+    } cases[] = {{96, 1.0f}, {144, 1.5f}, {192, 2.0f}, {480, 5.0f}, {481, 5.0f}, {960, 5.0f}, {4000000000u, 5.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(interface_scale(c.dpi), c.scale) << c.dpi << " DPI";
+}
+
 TEST(LetterboxRect, CentresTheLargest4To3Rectangle)
 {
     struct Case {
