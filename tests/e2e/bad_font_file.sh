@@ -1,20 +1,43 @@
 #!/usr/bin/env bash
-# A font file that does not hold a usable font is passed over, never a crash:
-# a damaged first candidate gives way to the next one, and a damaged title
-# font spoils every candidate, so the built-in font draws the logo.
+# A font file that does not hold a usable font is passed over, never a crash,
+# never minutes of work or gigabytes: a damaged or hostile first candidate
+# gives way to the next one, with the first frame as soon as usual, and a
+# damaged title font spoils every candidate, so the built-in font draws the
+# logo.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
 fonts=$WINEPREFIX/drive_c/windows/Fonts
+# Made by the main build, natively, with the font check's fuzz test.
+craft=$DROVANE_BUILD/native/craft_font
+[ -x "$craft" ] || fail "missing $craft; build first"
 
-# The fonts atlas is built with the first frame: a launcher that fails there
-# ends before any frame is seen.
+# The fonts atlas is built before the first frame: a launcher that fails
+# there ends before any frame is seen.
 drawn_or_ended() { test -s "$E2E_DIR/status" || render_pixel_is_clear_color; }
 
-# shoot_logo CASE: starts the launcher, takes its first screen to CASE.png and closes it.
+# The most memory the running launcher has held (its Linux process's peak
+# resident set), in kB.
+launcher_peak_kb() {
+  local pid
+  # The launcher's own command line starts with its path; the exit status
+  # runner's names it further on.
+  for pid in $(processes_with "WINEPREFIX=$WINEPREFIX" '^"?[A-Z]:[^ ]*\\Drovane\.exe'); do
+    awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null && return
+  done
+  echo 0
+}
+
+# shoot_logo CASE: starts the launcher, takes its first screen to CASE.png and
+# closes it. Leaves in first_frame the seconds from the start to the first
+# frame, and in peak_kb the launcher's peak memory by then.
 shoot_logo() {
+  local started
+  started=$(date +%s.%N)
   start_launcher
   wait_until 120 "$1: a frame or the launcher's end" drawn_or_ended
+  first_frame=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   [ -s "$E2E_DIR/status" ] && fail "$1: the launcher ended before its first frame, status $(exit_status)"
+  peak_kb=$(launcher_peak_kb)
   shoot_render "$E2E_DIR/$1.png"
   close_launcher
   expect_eq "$(exit_status)" 0 "$1: exit status"
@@ -53,7 +76,7 @@ expect_title random-segoeuib "$tahomabd_title" tahomabd.ttf
 # Copies of tahoma.ttf damaged inside their tables, each first as the first
 # candidate, then as the title font.
 for kind in outline-tag table-at-zero cmap-counts; do
-  python3 "$e2e_lib_folder/crafted_font.py" "$kind" "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
+  "$craft" "$kind" "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
   shoot_logo "$kind-segoeuib"
   expect_title "$kind-segoeuib" "$tahomabd_title" tahomabd.ttf
   mv "$fonts/segoeuib.ttf" "$fonts/ariblk.ttf"
@@ -62,13 +85,30 @@ for kind in outline-tag table-at-zero cmap-counts; do
   rm -f "$fonts/ariblk.ttf"
 done
 
-# A font whose pictures fill an atlas taller than a texture can be, at 144 DPI:
-# the launcher goes on with the built-in font.
-python3 "$e2e_lib_folder/crafted_font.py" huge-boxes "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
-wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
-shoot_logo huge-boxes-segoeuib
-height=$(title_red_height "$E2E_DIR/huge-boxes-segoeuib.png")
-# The built-in font at 13 x 1.5 pixels (too small and too tightly haloed at
-# this size for tesseract to read the logo every time).
-((height > 0 && height < 20)) || fail "huge-boxes segoeuib.ttf: the logo is $height px high; expected the built-in font"
+# Hostile outlines, each made from tahoma.ttf in the shape that kept the
+# atlas build busy for minutes or took gigabytes, as the first candidate, at
+# 96 and at 192 DPI: the next candidate draws the title, the first frame comes
+# about as soon as with the prefix's own fonts, and the memory stays near it.
+rm -f "$fonts/segoeuib.ttf"
+for dpi in 96 192; do
+  wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+  shoot_logo "usual-$dpi"
+  usual_title=$(title_size "$E2E_DIR/usual-$dpi.png")
+  usual_frame=$first_frame
+  usual_kb=$peak_kb
+  note "$dpi DPI, the prefix's fonts: first frame after $usual_frame s, peak memory $((usual_kb / 1024)) MiB"
+  for kind in outside-box long-curves many-parts many-contours large-boxes short-cut; do
+    "$craft" "$kind" "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
+    shoot_logo "$kind-$dpi"
+    note "$dpi DPI, $kind: first frame after $first_frame s, peak memory $((peak_kb / 1024)) MiB"
+    expect_title "$kind-$dpi" "$usual_title" tahomabd.ttf
+    # Twice as long and then some, to stay steady on a busy machine; the
+    # hostile files used to take minutes.
+    awk -v t="$first_frame" -v u="$usual_frame" 'BEGIN { exit !(t <= 2 * u + 5) }' ||
+      fail "$kind at $dpi DPI: the first frame came after $first_frame s, against $usual_frame s with the prefix's fonts"
+    ((peak_kb <= usual_kb + 64 * 1024)) ||
+      fail "$kind at $dpi DPI: peak memory $((peak_kb / 1024)) MiB, against $((usual_kb / 1024)) MiB with the prefix's fonts"
+  done
+  rm -f "$fonts/segoeuib.ttf"
+done
 note "passed"
