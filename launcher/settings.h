@@ -31,5 +31,11 @@ void wait_for_settings_saved();
 // The saves setting, or the data folder's "saves" when it is empty.
 std::wstring effective_saves_folder();
 
+// Why the work folder does not hold the build of the iso setting with the
+// tools in place: the first of the ready marker, the tools' VERSION and the
+// game module that does not match, as one UTF-8 sentence naming the path or
+// the two values that differ; empty when the build is ready.
+std::string build_not_ready_reason();
+
 // True when the ready marker, the tools' VERSION and the game module match the iso setting.
 bool is_build_ready();
