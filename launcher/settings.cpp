@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -20,17 +21,18 @@ static const std::wstring* find_value(const KeyValues& values, const wchar_t* ke
     return found == values.end() ? nullptr : &found->second;
 }
 
+int clamp_picture(int picture)
+{
+    return std::clamp(picture, -50, 50);
+}
+
 void apply_settings_values(LauncherSettings& settings, const KeyValues& values)
 {
     const std::wstring* iso = find_value(values, L"iso");
     settings.iso = iso ? *iso : std::wstring();
 
     const std::wstring* picture = find_value(values, L"picture");
-    settings.picture = picture ? _wtoi(picture->c_str()) : 0;
-    if (settings.picture < -50)
-        settings.picture = -50;
-    if (settings.picture > 50)
-        settings.picture = 50;
+    settings.picture = clamp_picture(picture ? _wtoi(picture->c_str()) : 0);
 
     if (const std::wstring* scale = find_value(values, L"scale"))
         settings.scale = _wtoi(scale->c_str());

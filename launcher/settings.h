@@ -16,6 +16,9 @@ struct LauncherSettings {
 
 extern LauncherSettings launcher_settings;
 
+// The brightness brought into its range, -50..50.
+int clamp_picture(int picture);
+
 // Applies the settings file's values, with their clamps, over the current settings.
 void apply_settings_values(LauncherSettings& settings, const KeyValues& values);
 
