@@ -45,7 +45,7 @@ click_word Choose
 shoot_showing "$E2E_DIR/back.png" "To begin, choose your Drovane (USA) Xbox disc image (.iso)." "disc-image screen"
 expect_text_ignoring_blanks "$(field_text "$E2E_DIR/back.png")" 'images\disc.iso' "the field after coming back"
 expect_eq "$(text_below "$E2E_DIR/back.png" Browse | tr -d ' |\n')" "Continue" "text under the path row after coming back"
-grep -qx 'iso=' "$E2E_DATA/settings.ini" || fail "iso not cleared in settings.ini: $(cat "$E2E_DATA/settings.ini")"
+wait_for_setting 'iso='
 
 # use_scenario NAME: the scenario the next build plays.
 use_scenario() { cp "$e2e_source_root/tests/stand_ins/scenarios/$1.txt" "$E2E_TOOLS/project/tools/build_from_iso.py"; }
