@@ -199,3 +199,12 @@ void begin_build()
     start_build(current_build);
     current_screen = Screen::Build;
 }
+
+bool build_results_in_place(BuildJob& job)
+{
+    std::string reason = build_not_ready_reason();
+    if (reason.empty())
+        return true;
+    job.fail("The build said it was done, but the game is not ready. " + reason);
+    return false;
+}

@@ -11,7 +11,8 @@
 
 class BuildJob {
 public:
-    // Guards every field but log_path and log_reserved, which are set before the reader starts.
+    // Guards every field but log_path and log_reserved, which are set before
+    // the reader starts, and results_checked, which only the UI thread uses.
     std::mutex mutex;
     std::string stage_key;
     std::string stage_caption = "Starting";
@@ -27,8 +28,11 @@ public:
     // Whether log_path is a file made for this build; only then does the reader
     // write it. Set, like log_path, before the reader starts.
     bool log_reserved = false;
+    // Whether the build screen has looked for the results that "DONE " announced.
+    bool results_checked = false;
 
-    // Records why the build did not start; before any reader thread exists.
+    // Records a failure that the build's output does not tell: a start that
+    // failed, or results missing after "DONE ". Takes the mutex itself.
     void fail(const std::string& message);
 
     // The reader thread's body: owns and closes both handles.
@@ -46,6 +50,11 @@ extern HANDLE build_job_object;
 
 // Replaces current_build with a new job, starts it and shows the build screen.
 void begin_build();
+
+// After the job's "DONE ": whether the build left what the restarted launcher
+// looks for, checked as is_build_ready checks it. When it did not, the job
+// fails with one entry that says what is missing, which the launcher log gets too.
+bool build_results_in_place(BuildJob& job);
 
 // Launches the pipeline for the job and hands its output to a reader thread.
 void start_build(const std::shared_ptr<BuildJob>& job);

@@ -121,8 +121,12 @@ void draw_build_screen()
     ImGui::End();
 
     // Acted on without the job's mutex: a new build replaces the job.
-    if (done) {
-        current_screen = Screen::Restart;
+    if (done && !job.results_checked) {
+        // The restarted launcher, finding the build not ready, would start it
+        // again, and again without end: such a build fails here instead, once.
+        job.results_checked = true;
+        if (build_results_in_place(job))
+            current_screen = Screen::Restart;
     } else if (pressed == 1) {
         begin_build();
     } else if (pressed == 2) {

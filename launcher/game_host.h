@@ -19,7 +19,8 @@ extern std::wstring game_log_path;
 extern bool play_requested;
 extern bool game_running;
 
-// 100 x (2^(picture/50) - 1), rounded half away from zero.
+// 100 x (2^(picture/50) - 1), rounded half away from zero, from the picture
+// brought into -50..50: the game gets -50..100 whatever the picture holds.
 int runtime_brightness(int picture);
 
 void apply_game_options();

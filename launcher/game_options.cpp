@@ -13,7 +13,7 @@ bool game_running = false;
 
 int runtime_brightness(int picture)
 {
-    return (int)std::lround((std::exp2(picture / 50.0) - 1.0) * 100.0);
+    return (int)std::lround((std::exp2(clamp_picture(picture) / 50.0) - 1.0) * 100.0);
 }
 
 // A module built against the Universal CRT reads ucrtbase's own copy of the

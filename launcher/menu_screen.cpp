@@ -151,7 +151,9 @@ static void draw_options_page()
     ImGui::SetCursorPosX(x);
     ImGui::SetNextItemWidth(column);
     const char* format = settings.picture == 0 ? "Original" : "%+d";
-    if (ImGui::SliderInt("##brightness", &settings.picture, -50, 50, format, 0))
+    // Ctrl+click turns the slider into a text field, which Dear ImGui leaves
+    // unclamped unless told: a typed 1000 would be saved and reach the game.
+    if (ImGui::SliderInt("##brightness", &settings.picture, -50, 50, format, ImGuiSliderFlags_AlwaysClamp))
         save_settings();
     wrapped_help("Original, in the middle, is the game's own picture. Move left for a darker picture, right to "
                  "brighten the dark parts.",

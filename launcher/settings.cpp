@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -20,17 +21,18 @@ static const std::wstring* find_value(const KeyValues& values, const wchar_t* ke
     return found == values.end() ? nullptr : &found->second;
 }
 
+int clamp_picture(int picture)
+{
+    return std::clamp(picture, -50, 50);
+}
+
 void apply_settings_values(LauncherSettings& settings, const KeyValues& values)
 {
     const std::wstring* iso = find_value(values, L"iso");
     settings.iso = iso ? *iso : std::wstring();
 
     const std::wstring* picture = find_value(values, L"picture");
-    settings.picture = picture ? _wtoi(picture->c_str()) : 0;
-    if (settings.picture < -50)
-        settings.picture = -50;
-    if (settings.picture > 50)
-        settings.picture = 50;
+    settings.picture = clamp_picture(picture ? _wtoi(picture->c_str()) : 0);
 
     if (const std::wstring* scale = find_value(values, L"scale"))
         settings.scale = _wtoi(scale->c_str());
@@ -172,16 +174,38 @@ std::wstring effective_saves_folder()
     return join_path(launcher_paths.data_folder, L"saves");
 }
 
+static std::string quoted(const std::wstring& text)
+{
+    return "\"" + wide_to_utf8(text) + "\"";
+}
+
+std::string build_not_ready_reason()
+{
+    const LauncherPaths& paths = launcher_paths;
+    KeyValues marker = read_key_values(paths.ready_marker_file);
+    const std::wstring* iso = find_value(marker, L"iso");
+    const std::wstring marker_iso = iso ? *iso : std::wstring();
+    if (marker_iso != launcher_settings.iso) {
+        if (marker.empty())
+            return "There is no ready marker at " + wide_to_utf8(paths.ready_marker_file) + ".";
+        return "The ready marker is for the disc image " + quoted(marker_iso) + ", not for the chosen " +
+               quoted(launcher_settings.iso) + ".";
+    }
+    std::wstring version = trim(read_text_file(join_path(paths.tools_folder, L"VERSION")));
+    const std::wstring* marker_version = find_value(marker, L"version");
+    const std::wstring built_with = marker_version ? *marker_version : std::wstring();
+    if (built_with != version)
+        return "The ready marker is for the tools version " + quoted(built_with) + ", but the tools have " +
+               quoted(version) + ".";
+    DWORD attributes = GetFileAttributesW(paths.game_module_file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "There is no game module at " + wide_to_utf8(paths.game_module_file) + ".";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return "The game module " + wide_to_utf8(paths.game_module_file) + " is a folder.";
+    return "";
+}
+
 bool is_build_ready()
 {
-    KeyValues marker = read_key_values(launcher_paths.ready_marker_file);
-    const std::wstring* iso = find_value(marker, L"iso");
-    if ((iso ? *iso : std::wstring()) != launcher_settings.iso)
-        return false;
-    std::wstring version = trim(read_text_file(join_path(launcher_paths.tools_folder, L"VERSION")));
-    const std::wstring* marker_version = find_value(marker, L"version");
-    if ((marker_version ? *marker_version : std::wstring()) != version)
-        return false;
-    DWORD attributes = GetFileAttributesW(launcher_paths.game_module_file.c_str());
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return build_not_ready_reason().empty();
 }

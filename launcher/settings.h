@@ -16,6 +16,9 @@ struct LauncherSettings {
 
 extern LauncherSettings launcher_settings;
 
+// The brightness brought into its range, -50..50.
+int clamp_picture(int picture);
+
 // Applies the settings file's values, with their clamps, over the current settings.
 void apply_settings_values(LauncherSettings& settings, const KeyValues& values);
 
@@ -30,6 +33,12 @@ void wait_for_settings_saved();
 
 // The saves setting, or the data folder's "saves" when it is empty.
 std::wstring effective_saves_folder();
+
+// Why the work folder does not hold the build of the iso setting with the
+// tools in place: the first of the ready marker, the tools' VERSION and the
+// game module that does not match, as one UTF-8 sentence naming the path or
+// the two values that differ; empty when the build is ready.
+std::string build_not_ready_reason();
 
 // True when the ready marker, the tools' VERSION and the game module match the iso setting.
 bool is_build_ready();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A build that fails with an error and continuation lines: the failure view,
 # "Try again" with a new build, and "Choose a different disc image" back to the
-# disc-image screen with the field kept and the saved image cleared.
+# disc-image screen with the field kept and the saved image cleared. Then a
+# build that says "DONE " without its results: no restart but the failure
+# view, which says what is missing, in a launcher that still answers; both
+# buttons again, and a good build that restarts into the menu.
 source "$(dirname "$0")/screens_lib.sh"
 e2e_setup
 make_tools fails_in_lift
@@ -42,8 +45,39 @@ click_word Choose
 shoot_showing "$E2E_DIR/back.png" "To begin, choose your Drovane (USA) Xbox disc image (.iso)." "disc-image screen"
 expect_text_ignoring_blanks "$(field_text "$E2E_DIR/back.png")" 'images\disc.iso' "the field after coming back"
 expect_eq "$(text_below "$E2E_DIR/back.png" Browse | tr -d ' |\n')" "Continue" "text under the path row after coming back"
-grep -qx 'iso=' "$E2E_DATA/settings.ini" || fail "iso not cleared in settings.ini: $(cat "$E2E_DATA/settings.ini")"
+wait_for_setting 'iso='
+
+# use_scenario NAME: the scenario the next build plays.
+use_scenario() { cp "$e2e_source_root/tests/stand_ins/scenarios/$1.txt" "$E2E_TOOLS/project/tools/build_from_iso.py"; }
+
+use_scenario done_without_results
+click_word Continue
+missing="build: The build said it was done, but the game is not ready. There is no ready marker at $(win_path "$E2E_DATA")\\work\\ready.txt."
+wait_for_log "$(regex_literal "$missing")"
+shoot_showing "$E2E_DIR/no-results.png" "The build did not finish" "title after DONE without results"
+expect_text_ignoring_blanks "$(screen_text "$E2E_DIR/no-results.png")" \
+  "The build said it was done, but the game is not ready. There is no ready marker at" "entry after DONE without results"
+expect_word_color "$E2E_DIR/no-results.png" marker "$error_red" "entry after DONE without results"
+# The launcher goes on drawing, neither restarts nor builds again, and says it once.
+wait_for_frames 30
+expect_eq "$(count_log_lines 'build started: ')" 3 "builds after DONE without results"
+expect_eq "$(count_log_lines 'restarting')" 0 "restarts after DONE without results"
+expect_eq "$(count_log_lines 'build: The build said it was done')" 1 "log lines saying what is missing"
+
+click_word Try
+wait_until 30 "the second build without results told" log_line_count_is 2 'build: The build said it was done'
+shoot_showing "$E2E_DIR/no-results-again.png" "There is no ready marker at" "entry after Try again"
+click_word Choose
+shoot_showing "$E2E_DIR/back-again.png" "To begin, choose your Drovane (USA) Xbox disc image (.iso)." "disc-image screen again"
+wait_for_setting 'iso='
+
+use_scenario walkthrough
+click_word Continue
+wait_for_log 'restarting'
+expect_eq "$(exit_status)" 0 "exit status of the copy that restarted"
+wait_for_log 'game prepared'
+expect_eq "$(count_log_lines 'build started: ')" 5 "builds in all"
 
 close_launcher
-expect_eq "$(exit_status)" 0 "exit status"
+wait_until 60 "the restarted copy's end" log_line_count_is 2 'launcher exiting'
 note "passed"

@@ -40,7 +40,8 @@ click_word Continue
 chosen="$(win_path "$E2E_DIR")\\images\\good disc.iso"
 wait_for_log 'disc image chosen'
 expect_eq "$(grep -o 'disc image chosen: .*' "$E2E_LOG")" "disc image chosen: $chosen" "log line"
-expect_eq "$(sed -n 's/^iso=//p' "$E2E_DATA/settings.ini")" "$chosen" "iso in settings.ini"
+# Saved on a thread of its own, so the file may follow the log line.
+wait_for_setting "iso=$chosen"
 
 # Without tools the build screen opens on its failure view; its build log never existed.
 wait_for_log 'build: '

@@ -275,9 +275,9 @@ write_settings() {
   printf '%s\n' "$@" >"$E2E_DATA/settings.ini"
 }
 
-settings_has() { grep -qx "$1" "$E2E_DATA/settings.ini" 2>/dev/null; }
+settings_has() { grep -qxF -- "$1" "$E2E_DATA/settings.ini" 2>/dev/null; }
 
-# wait_for_setting LINE: the settings file holds LINE.
+# wait_for_setting LINE: the settings file holds LINE, character for character.
 wait_for_setting() { wait_until 20 "settings.ini line '$1'" settings_has "$1"; }
 
 # make_disc_image FILE: a sparse file with the Xbox disc magic where the volume

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Options: the brightness slider (by mouse and by keyboard), the resolution
-# combo and the graphics-thread box each write the settings file at once;
+# Options: the brightness slider (by mouse, by keyboard and typed past its
+# range into its text field, which stops at its end), the resolution combo and
+# the graphics-thread box each write the settings file at once;
 # Escape lets go of a held slider without leaving the page, then leads back
 # to the main page with "Play Game" focused; playing hands the new values to
 # the game.
@@ -50,6 +51,20 @@ shoot_render "$E2E_DIR/options-slider.png"
 slider=$(ocr_region "$E2E_DIR/options-slider.png" 159 108 640 40)
 grep -q '+47' <<<"$slider" || fail "the slider shows '$slider', not +47"
 
+# Ctrl+click makes the slider a text field; 1000 typed there is saved as +50.
+read -r slider_x slider_y < <(render_point 478 128)
+xdotool windowfocus --sync "$frame" mousemove --window "$frame" "$slider_x" "$slider_y"
+wait_for_input_handled 1
+xdotool keydown ctrl mousemove --window "$frame" "$slider_x" $((slider_y + 1)) click 1 keyup ctrl
+wait_for_input_handled 2
+type_text 1000
+press Return
+wait_for_setting 'picture=50'
+wait_for_input_handled 1
+shoot_render "$E2E_DIR/options-typed.png"
+slider=$(ocr_region "$E2E_DIR/options-typed.png" 159 108 640 40)
+grep -q '+50' <<<"$slider" || fail "the slider shows '$slider' after 1000 was typed, not +50"
+
 click 478 268
 wait_for_text '3x +\(1920 x 1440\)'
 shoot_render "$E2E_DIR/options-combo.png"
@@ -78,12 +93,13 @@ wait_for_nav_frame "$E2E_DIR/back-on-main.png" "back on the main page" \
 press Return
 wait_for_log 'game started'
 grep -c ' options: ' "$E2E_LOG" | grep -qx 2 || fail "not two options lines: $(grep ' options: ' "$E2E_LOG")"
-grep ' options: ' "$E2E_LOG" | tail -n1 | grep -q 'options: brightness 47 (runtime 92), resolution 3x, GPU thread off, ' ||
+grep ' options: ' "$E2E_LOG" | tail -n1 | grep -q 'options: brightness 50 (runtime 100), resolution 3x, GPU thread off, ' ||
   fail "options at play: $(grep ' options: ' "$E2E_LOG" | tail -n1)"
 # "game started" comes just before run, which writes its part of the record.
 wait_for_record 'window=live'
 record=$(game_record)
 expect_each_match "$record" '^window=live' '^client=960x720'
+expect_eq "$(record_value 'run\.VENDRALITH_BRIGHTNESS')" 100 "VENDRALITH_BRIGHTNESS at run"
 # A game built against the Universal CRT reads ucrtbase's own copy of the
 # environment: it must hold what "Play Game" wrote, not the start-up values.
 for name in BRIGHTNESS RES_SCALE PFIFO_ASYNC PFIFO_MAX_PENDING_PUTS SAVE_DIR; do

@@ -183,6 +183,47 @@ TEST_F(BuildRun, OutcomeFollowsTheProtocolNotTheExitCode)
     }
 }
 
+// "DONE " restarts the launcher only when the results are where the restarted
+// copy looks for them; otherwise the build fails with one entry saying what is
+// missing, which the launcher log gets as the build's line.
+TEST_F(BuildRun, DoneCountsOnlyWithTheResultsInPlace)
+{
+    const std::wstring& marker = launcher_paths.ready_marker_file;
+    const std::wstring& module = launcher_paths.game_module_file;
+    struct Case {
+        const char* scenario;
+        Lines errors_before;  // from the output
+        std::string missing;  // empty when the results are in place
+    } cases[] = {
+        {"#ready\n#module game.dll\nDONE ok\n", {}, ""},
+        {"ERROR warned\n#ready\n#module game.dll\nDONE ok\n", {"warned"}, ""},
+        {"STAGE ready Ready\nDONE ok\n", {}, "There is no ready marker at " + wide_to_utf8(marker) + "."},
+        {"ERROR broke\n  at step 2\nDONE ok\n", {"broke", "at step 2"},
+         "There is no ready marker at " + wide_to_utf8(marker) + "."},
+        {"#ready\nDONE ok\n", {}, "There is no game module at " + wide_to_utf8(module) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        log_start = read_file(launcher_log_file()).size();
+        DeleteFileW(marker.c_str());
+        DeleteFileW(module.c_str());
+        make_test_tools(launcher_paths.tools_folder, c.scenario);
+        CreateDirectoryW(join_path(launcher_paths.tools_folder, L"modules").c_str(), nullptr);
+        write_file(join_path(launcher_paths.tools_folder, L"modules\\game.dll"), "MZ stand-in module");
+        std::shared_ptr<BuildJob> job = run_build();
+        ASSERT_TRUE(job->done);
+
+        Lines errors = c.errors_before;
+        const std::string entry = "The build said it was done, but the game is not ready. " + c.missing;
+        if (!c.missing.empty())
+            errors.push_back(entry);
+        EXPECT_EQ(build_results_in_place(*job), c.missing.empty());
+        EXPECT_EQ(job->failed, !errors.empty());
+        EXPECT_EQ(job->errors, errors);
+        EXPECT_EQ(log_has_line("build: " + entry), !c.missing.empty()) << new_log();
+    }
+}
+
 TEST_F(BuildRun, BuildLogHoldsExactlyThePipelinesBytes)
 {
     make_test_tools(launcher_paths.tools_folder,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 
@@ -77,10 +78,15 @@ protected:
 
 TEST(RuntimeBrightness, RoundsTheCurveHalfAwayFromZero)
 {
-    const int pictures[] = {-50, -25, -13, -8, -1, 0, 1, 25, 43, 50};
-    const int runtime[] = {-50, -29, -16, -10, -1, 0, 1, 41, 82, 100};
-    for (size_t i = 0; i < std::size(pictures); ++i)
-        EXPECT_EQ(runtime_brightness(pictures[i]), runtime[i]) << "picture " << pictures[i];
+    struct Case { int picture, runtime; };
+    const Case cases[] = {
+        {-50, -50}, {-25, -29}, {-13, -16}, {-8, -10}, {-1, -1}, {0, 0}, {1, 1}, {25, 41}, {43, 82}, {50, 100},
+        // Past the range, as a typed value once reached the game: the nearer end.
+        {51, 100}, {1000, 100}, {100000, 100}, {INT_MAX, 100},
+        {-51, -50}, {-1000, -50}, {-100000, -50}, {INT_MIN, -50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runtime_brightness(c.picture), c.runtime) << "picture " << c.picture;
 }
 
 // Applied again and again, as at start-up and at every "Play Game", each time

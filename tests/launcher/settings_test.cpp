@@ -236,26 +236,43 @@ TEST_F(SettingsFile, EffectiveSavesFolder)
 
 TEST_F(SettingsFile, BuildIsReadyOnlyWhenMarkerVersionAndModuleAgree)
 {
+    enum class Module { File, Folder, Missing };
     struct Case {
         const char* name;
         const char* marker;  // null: no marker file
         const char* version; // null: no VERSION file
-        bool module_is_folder;
-        bool ready;
+        Module module;
+        const char* reason;  // empty when ready; {marker} and {module} stand for the two paths
     };
     const Case cases[] = {
-        {"all agree", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "1.2", false, true},
-        {"version with CR LF", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "1.2\r\n", false, true},
-        {"quoted version", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "\"1.2\"", false, true},
-        {"no version anywhere", "iso=C:\\g\\Drovane.iso\n", nullptr, false, true},
-        {"empty marker version", "iso=C:\\g\\Drovane.iso\nversion=\n", nullptr, false, true},
-        {"iso differs in case", "iso=c:\\g\\drovane.iso\nversion=1.2\n", "1.2", false, false},
-        {"marker version has a trailing blank", "iso=C:\\g\\Drovane.iso\nversion=1.2 \n", "1.2", false, false},
-        {"other version", "iso=C:\\g\\Drovane.iso\nversion=1.3\n", "1.2", false, false},
-        {"module is a folder", "iso=C:\\g\\Drovane.iso\nversion=1.2\n", "1.2", true, false},
-        {"no marker", nullptr, "1.2", false, false},
+        {"all agree", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2\n", "1.2", Module::File, ""},
+        {"version with CR LF", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2\n", "1.2\r\n", Module::File, ""},
+        {"quoted version", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2\n", "\"1.2\"", Module::File, ""},
+        {"no version anywhere", "iso=C:\\g\\Dr\xc3\xb6vane.iso\n", nullptr, Module::File, ""},
+        {"empty marker version", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=\n", nullptr, Module::File, ""},
+        {"no marker", nullptr, "1.2", Module::File, "There is no ready marker at {marker}."},
+        {"empty marker", "", "1.2", Module::File, "There is no ready marker at {marker}."},
+        {"iso differs in case", "iso=c:\\g\\dr\xc3\xb6vane.iso\nversion=1.2\n", "1.2", Module::File,
+         "The ready marker is for the disc image \"c:\\g\\dr\xc3\xb6vane.iso\", not for the chosen "
+         "\"C:\\g\\Dr\xc3\xb6vane.iso\"."},
+        {"iso written in Latin-1", "iso=C:\\g\\Dr\xf6vane.iso\nversion=1.2\n", "1.2", Module::File,
+         "The ready marker is for the disc image \"C:\\g\\Dr\xef\xbf\xbdvane.iso\", not for the chosen "
+         "\"C:\\g\\Dr\xc3\xb6vane.iso\"."},
+        {"marker without iso", "version=1.2\n", "1.2", Module::File,
+         "The ready marker is for the disc image \"\", not for the chosen \"C:\\g\\Dr\xc3\xb6vane.iso\"."},
+        {"marker version has a trailing blank", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2 \n", "1.2", Module::File,
+         "The ready marker is for the tools version \"1.2 \", but the tools have \"1.2\"."},
+        {"other version", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.3\n", "1.2", Module::File,
+         "The ready marker is for the tools version \"1.3\", but the tools have \"1.2\"."},
+        {"no VERSION file", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2\n", nullptr, Module::File,
+         "The ready marker is for the tools version \"1.2\", but the tools have \"\"."},
+        {"no module", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2\n", "1.2", Module::Missing,
+         "There is no game module at {module}."},
+        {"module is a folder", "iso=C:\\g\\Dr\xc3\xb6vane.iso\nversion=1.2\n", "1.2", Module::Folder,
+         "The game module {module} is a folder."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempFolder case_temp;
         launcher_paths.tools_folder = case_temp / L"tools";
         launcher_paths.work_folder = case_temp / L"work";
@@ -268,19 +285,20 @@ TEST_F(SettingsFile, BuildIsReadyOnlyWhenMarkerVersionAndModuleAgree)
             write_file(launcher_paths.ready_marker_file, c.marker);
         if (c.version)
             write_file(case_temp / L"tools\\VERSION", c.version);
-        if (c.module_is_folder)
+        if (c.module == Module::Folder)
             CreateDirectoryW(launcher_paths.game_module_file.c_str(), nullptr);
-        else
+        if (c.module == Module::File)
             write_file(launcher_paths.game_module_file, "MZ");
-        launcher_settings.iso = L"C:\\g\\Drovane.iso";
-        EXPECT_EQ(is_build_ready(), c.ready) << c.name;
-    }
-}
+        launcher_settings.iso = L"C:\\g\\Dr\u00f6vane.iso";
 
-TEST_F(SettingsFile, BuildIsNotReadyWithoutModule)
-{
-    CreateDirectoryW(launcher_paths.work_folder.c_str(), nullptr);
-    write_file(launcher_paths.ready_marker_file, "iso=C:\\g.iso\nversion=\n");
-    launcher_settings.iso = L"C:\\g.iso";
-    EXPECT_FALSE(is_build_ready());
+        std::string reason = c.reason;
+        for (auto [name, path] : {std::pair{"{marker}", &launcher_paths.ready_marker_file},
+                                  std::pair{"{module}", &launcher_paths.game_module_file}}) {
+            size_t at = reason.find(name);
+            if (at != std::string::npos)
+                reason.replace(at, std::string(name).size(), wide_to_utf8(*path));
+        }
+        EXPECT_EQ(build_not_ready_reason(), reason);
+        EXPECT_EQ(is_build_ready(), reason.empty());
+    }
 }
