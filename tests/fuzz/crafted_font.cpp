@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-uint32_t get(const std::string& font, uint64_t at, int width)
+uint32_t get_field(const std::string& font, uint64_t at, int width)
 {
     uint32_t value = 0;
     for (int i = 0; i < width; ++i)
@@ -12,23 +10,25 @@ uint32_t get(const std::string& font, uint64_t at, int width)
     return value;
 }
 
-void put(std::string& font, uint64_t at, int width, uint32_t value)
+void put_field(std::string& font, uint64_t at, int width, uint32_t value)
 {
     for (int i = width - 1; i >= 0; --i, value >>= 8)
         if (at + i < font.size())
             font[at + i] = (char)value;
 }
 
+namespace {
+
 void append(std::string& out, int width, uint32_t value)
 {
     out.append(width, '\0');
-    put(out, out.size() - width, width, value);
+    put_field(out, out.size() - width, width, value);
 }
 
 // Where the directory entry of a table starts, or 0 when the font has none.
 uint64_t entry_of(const std::string& font, const char* tag)
 {
-    for (uint64_t i = 0, count = get(font, 4, 2); i < count && 12 + 16 * i + 16 <= font.size(); ++i)
+    for (uint64_t i = 0, count = get_field(font, 4, 2); i < count && 12 + 16 * i + 16 <= font.size(); ++i)
         if (font.compare(12 + 16 * i, 4, tag) == 0)
             return 12 + 16 * i;
     return 0;
@@ -36,7 +36,7 @@ uint64_t entry_of(const std::string& font, const char* tag)
 
 uint64_t table_at(const std::string& font, const char* tag)
 {
-    return get(font, entry_of(font, tag) + 8, 4);
+    return get_field(font, entry_of(font, tag) + 8, 4);
 }
 
 // The table's contents replaced: the new ones go at the end of the file.
@@ -44,8 +44,8 @@ void replace_table(std::string& font, const char* tag, const std::string& conten
 {
     const uint64_t entry = entry_of(font, tag);
     font.append((4 - font.size() % 4) % 4, '\0');
-    put(font, entry + 8, 4, (uint32_t)font.size());
-    put(font, entry + 12, 4, (uint32_t)contents.size());
+    put_field(font, entry + 8, 4, (uint32_t)font.size());
+    put_field(font, entry + 12, 4, (uint32_t)contents.size());
     font += contents;
 }
 
@@ -181,7 +181,7 @@ std::string name_table(const std::string& family)
 std::string with_outlines(std::string font, const std::vector<std::string>& outlines, int16_t height,
                           std::vector<Group> groups = {})
 {
-    const uint32_t glyphs = entry_of(font, "maxp") ? get(font, table_at(font, "maxp") + 4, 2) : 0xFFFF;
+    const uint32_t glyphs = entry_of(font, "maxp") ? get_field(font, table_at(font, "maxp") + 4, 2) : 0xFFFF;
     std::string glyf, loca;
     append(loca, 4, 0);  // glyph 0, empty
     for (uint32_t g = 1; g < glyphs; ++g) {
@@ -201,10 +201,10 @@ std::string with_outlines(std::string font, const std::vector<std::string>& outl
     replace_table(font, "cmap", character_map(groups));
     if (entry_of(font, "name"))
         replace_table(font, "name", name_table("Drovane Crafted"));
-    put(font, table_at(font, "head") + 50, 2, 1);
+    put_field(font, table_at(font, "head") + 50, 2, 1);
     const uint64_t hhea = table_at(font, "hhea");
-    put(font, hhea + 4, 2, (uint16_t)height);
-    put(font, hhea + 6, 2, 0);
+    put_field(font, hhea + 4, 2, (uint16_t)height);
+    put_field(font, hhea + 6, 2, 0);
     return font;
 }
 
@@ -213,11 +213,11 @@ uint64_t unicode_map(const std::string& font)
 {
     const uint64_t cmap = table_at(font, "cmap");
     uint64_t chosen = 0;
-    for (uint64_t i = 0, count = get(font, cmap + 2, 2); i < count; ++i) {
+    for (uint64_t i = 0, count = get_field(font, cmap + 2, 2); i < count; ++i) {
         const uint64_t record = cmap + 4 + 8 * i;
-        const uint32_t platform = get(font, record, 2), encoding = get(font, record + 2, 2);
+        const uint32_t platform = get_field(font, record, 2), encoding = get_field(font, record + 2, 2);
         if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
-            chosen = cmap + get(font, record + 4, 4);
+            chosen = cmap + get_field(font, record + 4, 4);
     }
     return chosen;
 }
@@ -308,7 +308,7 @@ std::string craft_font(const std::string& base, const std::string& kind, const C
         return font;
     }
     if (kind == "table-at-zero") {
-        put(font, entry_of(font, "head") + 8, 4, 0);
+        put_field(font, entry_of(font, "head") + 8, 4, 0);
         return font;
     }
     if (kind == "cmap-counts") {
@@ -316,11 +316,11 @@ std::string craft_font(const std::string& base, const std::string& kind, const C
         const uint64_t map = unicode_map(font);
         if (!map)
             return {};
-        put(font, map, 2, 12);
-        put(font, map + 2, 2, 0);
-        put(font, map + 4, 4, 28);
-        put(font, map + 8, 4, 0);
-        put(font, map + 12, 4, 0x0AAAAAAA);
+        put_field(font, map, 2, 12);
+        put_field(font, map + 2, 2, 0);
+        put_field(font, map + 4, 4, 28);
+        put_field(font, map + 8, 4, 0);
+        put_field(font, map + 12, 4, 0x0AAAAAAA);
         return font;
     }
     return {};

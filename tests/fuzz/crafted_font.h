@@ -41,6 +41,11 @@ struct CraftShape {
 // Dear ImGui's atlas build busy for minutes or make it take gigabytes.
 CraftShape crafted_default(const std::string& kind);
 
+// A big-endian field of width bytes in a font file: a read past the end
+// gives zeros, a write past it is dropped.
+uint32_t get_field(const std::string& font, uint64_t at, int width);
+void put_field(std::string& font, uint64_t at, int width, uint32_t value);
+
 // The font made from base, or an empty string for an unknown kind or a base
 // that lacks a table the kind needs.
 std::string craft_font(const std::string& base, const std::string& kind, const CraftShape& shape);

@@ -55,21 +55,6 @@ void save_finding_and_end(int)
     _exit(1);
 }
 
-uint32_t get(const std::string& font, uint64_t at, int width)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < width; ++i)
-        value = value << 8 | (at + i < font.size() ? (unsigned char)font[at + i] : 0);
-    return value;
-}
-
-void put(std::string& font, uint64_t at, int width, uint32_t value)
-{
-    for (int i = width - 1; i >= 0; --i, value >>= 8)
-        if (at + i < font.size())
-            font[at + i] = (char)value;
-}
-
 struct Table {
     std::string tag;
     uint64_t entry, offset, length;
@@ -78,9 +63,9 @@ struct Table {
 std::vector<Table> directory(const std::string& font)
 {
     std::vector<Table> tables;
-    for (uint64_t i = 0, count = get(font, 4, 2); i < count && 12 + 16 * i + 16 <= font.size(); ++i) {
+    for (uint64_t i = 0, count = get_field(font, 4, 2); i < count && 12 + 16 * i + 16 <= font.size(); ++i) {
         uint64_t entry = 12 + 16 * i;
-        tables.push_back({font.substr(entry, 4), entry, get(font, entry + 8, 4), get(font, entry + 12, 4)});
+        tables.push_back({font.substr(entry, 4), entry, get_field(font, entry + 8, 4), get_field(font, entry + 12, 4)});
     }
     return tables;
 }
@@ -142,10 +127,10 @@ private:
         }
     }
 
-    void set16(std::string& font, uint64_t at) { put(font, at, 2, edge16(get(font, at, 2))); }
+    void set16(std::string& font, uint64_t at) { put_field(font, at, 2, edge16(get_field(font, at, 2))); }
     void set32(std::string& font, uint64_t at, const std::vector<Table>& tables)
     {
-        put(font, at, 4, edge32(get(font, at, 4), font, tables));
+        put_field(font, at, 4, edge32(get_field(font, at, 4), font, tables));
     }
 
     void flip_bytes(std::string& font, const std::vector<Table>& tables)
@@ -184,11 +169,11 @@ private:
     uint64_t unicode_map(const std::string& font, const Table& cmap)
     {
         uint64_t chosen = 0;
-        for (uint64_t i = 0, count = get(font, cmap.offset + 2, 2); i < count && i < 64; ++i) {
+        for (uint64_t i = 0, count = get_field(font, cmap.offset + 2, 2); i < count && i < 64; ++i) {
             uint64_t record = cmap.offset + 4 + 8 * i;
-            uint32_t platform = get(font, record, 2), encoding = get(font, record + 2, 2);
+            uint32_t platform = get_field(font, record, 2), encoding = get_field(font, record + 2, 2);
             if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
-                chosen = cmap.offset + get(font, record + 4, 4);
+                chosen = cmap.offset + get_field(font, record + 4, 4);
         }
         return chosen;
     }
@@ -196,10 +181,10 @@ private:
     void change_cmap(std::string& font, const Table& cmap, const std::vector<Table>& tables)
     {
         uint64_t map = unicode_map(font, cmap);
-        uint32_t format = get(font, map, 2);
+        uint32_t format = get_field(font, map, 2);
         switch (below(4)) {
         case 0: {  // the encoding records
-            uint64_t record = cmap.offset + 4 + 8 * below(get(font, cmap.offset + 2, 2) + 1);
+            uint64_t record = cmap.offset + 4 + 8 * below(get_field(font, cmap.offset + 2, 2) + 1);
             if (below(2))
                 set16(font, record + 2 * below(2));
             else
@@ -214,9 +199,9 @@ private:
             break;
         default:  // its arrays or groups
             if (format == 12 || format == 13)
-                set32(font, map + 16 + 4 * below(std::min<uint64_t>(3 * (uint64_t)get(font, map + 12, 4), 4096)), tables);
+                set32(font, map + 16 + 4 * below(std::min<uint64_t>(3 * (uint64_t)get_field(font, map + 12, 4), 4096)), tables);
             else
-                set16(font, map + 14 + 2 * below(4 * get(font, map + 6, 2) / 2 + 1));
+                set16(font, map + 14 + 2 * below(4 * get_field(font, map + 6, 2) / 2 + 1));
             break;
         }
     }
@@ -226,13 +211,13 @@ private:
         const Table *head = find(tables, "head"), *loca = find(tables, "loca"), *glyf = find(tables, "glyf");
         if (!head || !loca || !glyf)
             return;
-        const int width = get(font, head->offset + 50, 2) == 0 ? 2 : 4;
+        const int width = get_field(font, head->offset + 50, 2) == 0 ? 2 : 4;
         uint64_t glyphs = loca->length / width;
         if (glyphs < 2)
             return;
         uint64_t glyph = below(glyphs - 1);
-        uint64_t start = glyf->offset + get(font, loca->offset + width * glyph, width) * (width == 2 ? 2 : 1);
-        int16_t contours = (int16_t)get(font, start, 2);
+        uint64_t start = glyf->offset + get_field(font, loca->offset + width * glyph, width) * (width == 2 ? 2 : 1);
+        int16_t contours = (int16_t)get_field(font, start, 2);
         switch (below(5)) {
         case 0: set16(font, start); break;  // the contour count
         case 1: set16(font, start + 2 + 2 * below(4)); break;  // the box
@@ -241,9 +226,9 @@ private:
             break;
         case 3:
             if (contours < 0)  // a composite that uses itself or its neighbour
-                put(font, start + 12, 2, (uint32_t)(glyph + below(2)));
+                put_field(font, start + 12, 2, (uint32_t)(glyph + below(2)));
             else  // flags and coordinates
-                put(font, start + 10 + 2 * (contours > 0 ? contours : 0) + 2 + below(64), 1, (uint32_t)below(256));
+                put_field(font, start + 10 + 2 * (contours > 0 ? contours : 0) + 2 + below(64), 1, (uint32_t)below(256));
             break;
         default: set16(font, start + 10 + 2 * below(32)); break;
         }
