@@ -6,8 +6,8 @@
 // through, the time of building Dear ImGui's atlas at the launcher's five
 // sizes and the most memory that build holds at once. Each crafted kind comes
 // twice: as it was found to keep the build busy for minutes or take
-// gigabytes, which the check refuses, and in the largest shape of its kind
-// that the check lets through.
+// gigabytes, which the check refuses, and in a shape near the check's limits
+// that it lets through.
 //
 // Usage: bench_font_check [FONT...]   (Windows paths)
 #include "crafted_font.h"
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
         add_file(path.substr(path.find_last_of("\\/") + 1), utf8_to_wide(path));
     }
     const std::string tahoma = fonts.empty() ? std::string() : fonts[0].bytes;
-    // The largest shape of each kind that the check lets through at scale 1.
+    // A shape of each kind near the check's limits that it lets through.
     const struct {
         const char* kind;
         CraftShape shape;
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     for (const std::string& kind : crafted_kinds)
         fonts.push_back({kind, craft_font(tahoma, kind, crafted_default(kind)), 0});
     for (const auto& a : accepted)
-        fonts.push_back({std::string(a.kind) + " (largest let through)", craft_font(tahoma, a.kind, a.shape), 0});
+        fonts.push_back({std::string(a.kind) + " (let through)", craft_font(tahoma, a.kind, a.shape), 0});
 
     printf("%-36s %5s %9s %8s %8s %9s %9s %8s %11s\n", "font", "scale", "bytes", "read ms", "check ms", "verdict",
            "atlas ms", "atlas MB", "atlas");
