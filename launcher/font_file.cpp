@@ -785,7 +785,10 @@ AtlasSize planned_atlas_size(ImFontAtlas* atlas)
         stbtt_fontinfo info;
         if (!stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, config.FontNo)))
             return {};
-        int font = atlas->Fonts.index_from_ptr(std::find(atlas->Fonts.begin(), atlas->Fonts.end(), config.DstFont));
+        ImFont** font_of = std::find(atlas->Fonts.begin(), atlas->Fonts.end(), config.DstFont);
+        if (font_of == atlas->Fonts.end())
+            return {};  // the build refuses such an atlas
+        const int font = atlas->Fonts.index_from_ptr(font_of);
         std::vector<bool> wanted;
         const ImWchar* ranges = config.GlyphRanges ? config.GlyphRanges : atlas->GetGlyphRangesDefault();
         for (const ImWchar* range = ranges; range[0] && range[1]; range += 2) {
