@@ -93,6 +93,50 @@ static std::wstring temporary_file(const std::wstring& settings_file, DWORD proc
     return settings_file + L"." + std::to_wstring(process_id) + L".tmp";
 }
 
+// The id of the process whose save writes a file of this name beside
+// settings.ini ("settings.ini.<id>.tmp"), or 0 when no save names a file so.
+static DWORD temporary_file_owner(const std::wstring& settings_name, const std::wstring& name)
+{
+    const size_t id_start = settings_name.size() + 1, suffix = 4;
+    if (name.size() <= id_start + suffix)
+        return 0;
+    std::wstring digits = name.substr(id_start, name.size() - id_start - suffix);
+    if (digits.size() > 10 || digits.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return 0;
+    unsigned long long id = std::stoull(digits);
+    // Only the very name that a save writes, case and all.
+    return id <= 0xFFFFFFFF && temporary_file(settings_name, (DWORD)id) == name ? (DWORD)id : 0;
+}
+
+static bool process_has_ended(DWORD process_id)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no process has that id
+    bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// A launcher killed while it saved leaves its temporary file behind, and
+// nothing else would ever remove it. The files of launchers that still run on
+// this data folder are theirs to finish.
+static void remove_temporary_files_of_ended_launchers(const std::wstring& settings_file)
+{
+    size_t name_start = settings_file.find_last_of(L"\\/") + 1;  // 0 without a folder
+    const std::wstring folder = settings_file.substr(0, name_start), name = settings_file.substr(name_start);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((settings_file + L".*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        DWORD owner = temporary_file_owner(name, entry.cFileName);
+        if (owner != 0 && owner != GetCurrentProcessId() && process_has_ended(owner))
+            DeleteFileW((folder + entry.cFileName).c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
 // Windows refuses the move over settings.ini while another program (a virus
 // scanner, an indexer, a sync tool) holds it open without delete sharing.
 // Such a hold is mostly over within moments, so the move is tried for about
@@ -116,6 +160,7 @@ static bool move_over(const std::wstring& from, const std::wstring& to)
 static bool write_settings_file(const std::string& text)
 {
     const std::wstring& target = launcher_paths.settings_file;
+    remove_temporary_files_of_ended_launchers(target);
     const std::wstring temporary = temporary_file(target, GetCurrentProcessId());
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);

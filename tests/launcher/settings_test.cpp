@@ -316,10 +316,53 @@ TEST_F(SettingsFile, SavesKilledAtRandomLeaveTheOldOrTheNewSettings)
         }
         EXPECT_EQ(wrong, 0) << "of " << c.kills << " kills";
 
+        // The next save removes what the killed savers left beside the file.
+        launcher_settings = long_settings();
+        save_settings();
+        wait_for_settings_saved();
+        EXPECT_EQ(read_file(launcher_paths.settings_file), long_text);
+        EXPECT_EQ(folder_listing(case_temp.path()), L"settings.ini ");
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
     }
     CloseHandle(started);
+}
+
+TEST_F(SettingsFile, SaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
+{
+    // One process that runs (held suspended) and one that has ended; its handle
+    // stays open, so that no other process takes its id meanwhile.
+    const std::wstring program = L"\"" + program_beside(L"save_settings_until_killed.exe") + L"\"";
+    HANDLE running = start_process(program, CREATE_SUSPENDED);
+    HANDLE ended = start_process(program);
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(ended, nullptr);
+    ASSERT_EQ(WaitForSingleObject(ended, 60000), WAIT_OBJECT_0);
+    const std::wstring running_id = std::to_wstring(GetProcessId(running));
+    const std::wstring ended_id = std::to_wstring(GetProcessId(ended));
+
+    struct Case {
+        std::wstring name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {L"settings.ini." + ended_id + L".tmp", true},
+        {L"settings.ini." + running_id + L".tmp", false},
+        {L"settings.ini.0" + ended_id + L".tmp", false},  // no save writes this name
+        {L"settings.ini.backup.tmp", false},
+        {L"settings.ini." + ended_id + L".tmp.old", false},
+    };
+    for (const Case& c : cases)
+        write_file(temp / c.name, "iso=C:\\left.iso\n");
+    save_settings();
+    wait_for_settings_saved();
+    for (const Case& c : cases)
+        EXPECT_EQ(GetFileAttributesW((temp / c.name).c_str()) == INVALID_FILE_ATTRIBUTES, c.removed)
+            << wide_to_utf8(c.name);
+
+    TerminateProcess(running, 1);
+    CloseHandle(running);
+    CloseHandle(ended);
 }
 
 TEST_F(SettingsFile, EffectiveSavesFolder)
