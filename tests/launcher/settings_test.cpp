@@ -41,14 +41,6 @@ std::wstring folder_listing(const std::wstring& folder)
     return listing;
 }
 
-// Opens the file as a virus scanner, an indexer or a sync tool may hold it:
-// without delete sharing, so that it cannot be replaced, only rewritten.
-HANDLE hold_open(const std::wstring& path)
-{
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
-}
-
 // The text without its blank lines, which readers of the file skip.
 std::string without_blank_lines(const std::string& text)
 {
