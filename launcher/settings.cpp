@@ -82,6 +82,9 @@ bool write_in_place(const std::wstring& path, const std::string& text)
     DWORD written = 0;
     complete = complete && WriteFile(file, padded.data(), (DWORD)padded.size(), &written, nullptr) &&
                written == padded.size();
+    // On disk before the cut: a cut that reached the disk first would leave
+    // the old text cut short after a power failure.
+    complete = complete && FlushFileBuffers(file);
     LARGE_INTEGER new_size = {};
     new_size.QuadPart = text.size();
     complete = complete && SetFilePointerEx(file, new_size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
