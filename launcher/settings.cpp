@@ -57,38 +57,116 @@ void load_settings()
 }
 
 // The six lines, each ended by a line feed alone.
-static std::string settings_file_text(const LauncherSettings& s)
+std::string settings_file_text(const LauncherSettings& s)
 {
     return "iso=" + wide_to_utf8(s.iso) + "\npicture=" + std::to_string(s.picture) +
            "\nscale=" + std::to_string(s.scale) + "\nasync=" + (s.async ? "1" : "0") +
            "\nsaves=" + wide_to_utf8(s.saves) + "\nfullscreen=" + (s.fullscreen ? "1" : "0") + "\n";
 }
 
-// Writes the text in place of the file: the old way, which needs no more than
-// write access, and which a program holding the file open for reading still
-// lets through.
-static bool write_in_place(const std::wstring& target, const std::string& text)
+// A crash between emptying a file and writing it would lose every setting, so
+// nothing is emptied or cut first: the new text, padded with blanks to at
+// least the old length, goes over the old bytes in one write, and only then
+// is the file cut to the new text. Killed before the write, the file holds the
+// old text; after it, the new one, with the padding as a last line that
+// readers skip (it holds no "=") until the cut.
+bool write_in_place(const std::wstring& path, const std::string& text)
 {
-    HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
+    LARGE_INTEGER old_size = {};
+    bool complete = GetFileSizeEx(file, &old_size);
+    std::string padded = text;
+    if (old_size.QuadPart > (LONGLONG)text.size())
+        padded += std::string(old_size.QuadPart - text.size() - 1, ' ') + "\n";
     DWORD written = 0;
-    bool complete = WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr) && written == text.size();
+    complete = complete && WriteFile(file, padded.data(), (DWORD)padded.size(), &written, nullptr) &&
+               written == padded.size();
+    // On disk before the cut: a cut that reached the disk first would leave
+    // the old text cut short after a power failure.
+    complete = complete && FlushFileBuffers(file);
+    LARGE_INTEGER new_size = {};
+    new_size.QuadPart = text.size();
+    complete = complete && SetFilePointerEx(file, new_size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
     return CloseHandle(file) && complete;
+}
+
+static std::wstring temporary_file(const std::wstring& settings_file, DWORD process_id)
+{
+    return settings_file + L"." + std::to_wstring(process_id) + L".tmp";
+}
+
+// The id of the process whose save writes a file of this name beside
+// settings.ini ("settings.ini.<id>.tmp"), or 0 when no save names a file so.
+static DWORD temporary_file_owner(const std::wstring& settings_name, const std::wstring& name)
+{
+    const size_t id_start = settings_name.size() + 1, suffix = 4;
+    if (name.size() <= id_start + suffix)
+        return 0;
+    std::wstring digits = name.substr(id_start, name.size() - id_start - suffix);
+    if (digits.size() > 10 || digits.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return 0;
+    unsigned long long id = std::stoull(digits);
+    // Only the very name that a save writes, case and all.
+    return id <= 0xFFFFFFFF && temporary_file(settings_name, (DWORD)id) == name ? (DWORD)id : 0;
+}
+
+static bool process_has_ended(DWORD process_id)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, process_id);
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no process has that id
+    bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// A launcher killed while it saved leaves its temporary file behind, and
+// nothing else would ever remove it. The files of launchers that still run on
+// this data folder are theirs to finish.
+static void remove_temporary_files_of_ended_launchers(const std::wstring& settings_file)
+{
+    size_t name_start = settings_file.find_last_of(L"\\/") + 1;  // 0 without a folder
+    const std::wstring folder = settings_file.substr(0, name_start), name = settings_file.substr(name_start);
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((settings_file + L".*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        DWORD owner = temporary_file_owner(name, entry.cFileName);
+        if (owner != 0 && owner != GetCurrentProcessId() && process_has_ended(owner))
+            DeleteFileW((folder + entry.cFileName).c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+// Windows refuses the move over settings.ini while another program (a virus
+// scanner, an indexer, a sync tool) holds it open without delete sharing.
+// Such a hold is mostly over within moments, so the move is tried for about
+// a second; no longer, as the launcher's exit and restart wait for the save.
+static bool move_over(const std::wstring& from, const std::wstring& to)
+{
+    for (int retries = 20;; --retries) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        if (retries == 0)
+            return false;
+        Sleep(50);
+    }
 }
 
 // Written beside settings.ini and then moved over it, so that a crash or a power
 // cut leaves either the old file or the new one, never an empty or cut one. The
 // temporary name carries the process id: launchers that run side by side on one
-// data folder never write into each other's file. Windows refuses the move
-// while another program (a virus scanner, an indexer, a sync tool) holds the
-// file open without delete sharing; the text then goes in place, once it is
-// safe beside it.
+// data folder never write into each other's file. When the move stays refused,
+// the text goes in place, once it is safe beside it.
 static bool write_settings_file(const std::string& text)
 {
     const std::wstring& target = launcher_paths.settings_file;
-    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    remove_temporary_files_of_ended_launchers(target);
+    const std::wstring temporary = temporary_file(target, GetCurrentProcessId());
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -98,9 +176,7 @@ static bool write_settings_file(const std::string& text)
     // On disk before the move, or the move could outlive the data it points to.
     complete = FlushFileBuffers(file) && complete;
     complete = CloseHandle(file) && complete;
-    bool saved = complete && (MoveFileExW(temporary.c_str(), target.c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-                              write_in_place(target, text));
+    bool saved = complete && (move_over(temporary, target) || write_in_place(target, text));
     DeleteFileW(temporary.c_str());
     return saved;
 }

@@ -23,10 +23,17 @@ int clamp_picture(int picture);
 void apply_settings_values(LauncherSettings& settings, const KeyValues& values);
 
 void load_settings();
+// The six lines of the settings file for these settings.
+std::string settings_file_text(const LauncherSettings& settings);
 // Replaces the whole settings file with the settings in memory; callers change a
 // setting first. The file is written on a thread of its own, right after the
-// call; on failure the old file stays and the launcher log says so.
+// call (up to about a second later while another program holds the file);
+// on failure the old file stays and the launcher log says so.
 void save_settings();
+// Rewrites the file where it lies, as a save does when another program keeps
+// the file from being replaced: a crash at any moment leaves the old text or
+// the new one.
+bool write_in_place(const std::wstring& path, const std::string& text);
 // Returns once every save asked for so far is in the file (or has failed):
 // before the launcher ends or starts its next copy.
 void wait_for_settings_saved();

@@ -65,3 +65,9 @@ std::string read_file(const std::wstring& path)
     fclose(file);
     return bytes;
 }
+
+HANDLE hold_open(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+}

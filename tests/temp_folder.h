@@ -23,3 +23,7 @@ private:
 void write_file(const std::wstring& path, const std::string& bytes);
 // The whole file as bytes; empty when it cannot be read.
 std::string read_file(const std::wstring& path);
+// Opens the file as a virus scanner, an indexer or a sync tool may hold it:
+// without delete sharing, so that it cannot be replaced, only rewritten.
+// INVALID_HANDLE_VALUE when it cannot be opened.
+HANDLE hold_open(const std::wstring& path);

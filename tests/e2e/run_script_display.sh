@@ -4,7 +4,9 @@
 # inside Wine's virtual desktop, and its full screen covers the monitor. With
 # the sample image already chosen, its first start builds and restarts into
 # the menu; scripts/run waits through that restart, returns 0 once the
-# launcher is closed and leaves nothing that it started running.
+# launcher is closed and leaves nothing that it started running. Run again
+# with another window over the launcher's picture, it says once that the
+# screen does not show the picture, and still waits for the close.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/menu_lib.sh"
 e2e_setup --no-display
@@ -14,18 +16,33 @@ E2E_LOG=$run/data/logs/launcher.log
 mkdir -p "$run/data"
 printf 'iso=%s\n' "$(win_path "$run/sample.iso")" >"$run/data/settings.ini"
 
-DROVANE_RUN_FOLDER=$run "$e2e_source_root/scripts/run" >"$E2E_DIR/run.out" 2>&1 &
-run_pid=$!
+# start_run OUT: scripts/run in the background, saying what it says to OUT.
+start_run() {
+  run_out=$1
+  DROVANE_RUN_FOLDER=$run "$e2e_source_root/scripts/run" >"$run_out" 2>&1 &
+  run_pid=$!
+}
 
 # run_said TEXT: scripts/run has said TEXT; fails the wait at once when it
 # ended without saying it.
 run_said() {
   local ended=
   kill -0 "$run_pid" 2>/dev/null || ended=1
-  grep -qF "$1" "$E2E_DIR/run.out" && return
-  [ -z "$ended" ] || fail "scripts/run ended without saying '$1'; it said: $(tail -n 3 "$E2E_DIR/run.out")"
+  grep -qF "$1" "$run_out" && return
+  [ -z "$ended" ] || fail "scripts/run ended without saying '$1'; it said: $(tail -n 3 "$run_out")"
   return 1
 }
+
+# close_and_expect_end: closes the launcher as its close button does; then
+# scripts/run ends with 0 and leaves nothing running.
+close_and_expect_end() {
+  WINEPREFIX=$run/wineprefix close_launcher
+  wait_until 60 "scripts/run's end" run_said "the launcher has ended"
+  wait "$run_pid" || fail "scripts/run ended with status $?"
+  expect_none_running "DROVANE_RUN_FOLDER=$run" "after scripts/run"
+}
+
+start_run "$E2E_DIR/run.out"
 
 # Setup, the build and the run's own Wine prefix come first.
 wait_until 600 "scripts/run seeing the launcher's picture" run_said "Drovane's window shows its picture"
@@ -44,8 +61,26 @@ press F11
 wait_until 60 "full screen over the whole 1280x960 monitor" frame_geometry_is 1280x960+0+0
 wait_for_text 'Exit' 60
 
-WINEPREFIX=$run/wineprefix close_launcher
-wait_until 60 "scripts/run's end" run_said "the launcher has ended"
-wait "$run_pid" || fail "scripts/run ended with status $?"
-expect_none_running "DROVANE_RUN_FOLDER=$run" "after scripts/run"
+close_and_expect_end
+
+# The lower half of the screen covered, from before the launcher's start on,
+# by a window kept above all others: the launcher opens in full screen now
+# and lies under it.
+xlogo -geometry 1280x480+0+480 &
+cover=$(xdotool search --sync --name '^xlogo$' | head -n1)
+python3 "$e2e_lib_folder/keep_on_top.py" "$cover" &
+keep_on_top=$!
+start_run "$E2E_DIR/run-covered.out"
+
+# run_says_it_cannot_see: scripts/run has said that it cannot see the
+# picture; fails at once when it saw the picture through the cover.
+run_says_it_cannot_see() {
+  ! grep -qF "Drovane's window shows its picture" "$run_out" || fail "scripts/run saw the picture through the window over it"
+  run_said "does not show Drovane's picture"
+}
+wait_until 600 "scripts/run saying that it cannot see the picture" run_says_it_cannot_see
+kill "$keep_on_top"
+WINEPREFIX=$run/wineprefix launcher_runs || fail "no launcher runs once scripts/run has said that it cannot see it"
+close_and_expect_end
+expect_eq "$(grep -c 'does not show' "$run_out")" 1 "times scripts/run said that it cannot see the picture"
 note "passed"

@@ -1,10 +1,15 @@
+#include "child_process.h"
 #include "log.h"
 #include "paths.h"
 #include "settings.h"
 #include "temp_folder.h"
+#include "test_tools.h"
+#include "two_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -34,6 +39,18 @@ std::wstring folder_listing(const std::wstring& folder)
     for (const std::wstring& name : names)
         listing += name + L" ";
     return listing;
+}
+
+// The text without its blank lines, which readers of the file skip.
+std::string without_blank_lines(const std::string& text)
+{
+    std::string kept;
+    for (size_t start = 0, end; start < text.size(); start = end) {
+        end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        if (text.find_first_not_of(" \n", start) < end)
+            kept.append(text, start, end - start);
+    }
+    return kept;
 }
 
 }  // namespace
@@ -177,7 +194,7 @@ TEST_F(SettingsFile, CrLfLinesReadLikeLfLines)
 
 TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
 {
-    enum class Obstacle { HeldOpen, Folder, NoDataFolder };
+    enum class Obstacle { HeldOpen, HeldForAMoment, Folder, NoDataFolder };
     struct Case {
         const char* name;
         Obstacle obstacle;
@@ -186,6 +203,7 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
     };
     const Case cases[] = {
         {"settings.ini held open by another program", Obstacle::HeldOpen, true, "settings.ini "},
+        {"settings.ini held open for a moment", Obstacle::HeldForAMoment, true, "settings.ini "},
         {"a folder in the file's place", Obstacle::Folder, false, "settings.ini "},
         {"no data folder", Obstacle::NoDataFolder, false, ""},
     };
@@ -195,15 +213,15 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
         TempFolder case_temp;
         std::wstring data = case_temp / L"data";
         launcher_paths.settings_file = data + L"\\settings.ini";
+        const bool held_open = c.obstacle == Obstacle::HeldOpen || c.obstacle == Obstacle::HeldForAMoment;
         HANDLE held = INVALID_HANDLE_VALUE;
+        std::string old_identity;
         if (c.obstacle != Obstacle::NoDataFolder)
             CreateDirectoryW(data.c_str(), nullptr);
-        if (c.obstacle == Obstacle::HeldOpen) {
+        if (held_open) {
             write_file(launcher_paths.settings_file, old_file);
-            // Open without delete sharing, as a virus scanner, an indexer or a
-            // sync tool may hold it: the file cannot be replaced, only rewritten.
-            held = CreateFileW(launcher_paths.settings_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+            old_identity = file_identity(launcher_paths.settings_file);
+            held = hold_open(launcher_paths.settings_file);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
         if (c.obstacle == Obstacle::Folder)
@@ -212,19 +230,131 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
         open_launcher_log(case_temp / L"launcher.log");
         launcher_settings.picture = 9;
         save_settings();
+        if (c.obstacle == Obstacle::HeldForAMoment) {
+            // Let go while the saver tries to move its file over settings.ini.
+            std::wstring temporary =
+                launcher_paths.settings_file + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+            for (int waited = 0; waited < 10000; waited += 5) {
+                if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES)
+                    break;
+                Sleep(5);
+            }
+            Sleep(200);  // time for the first moves to meet the hold
+            CloseHandle(held);
+        }
         wait_for_settings_saved();
         open_launcher_log(case_temp / L"no such folder\\launcher.log");
-        if (held != INVALID_HANDLE_VALUE)
+        if (c.obstacle == Obstacle::HeldOpen)
             CloseHandle(held);
 
         std::string log = read_file(case_temp / L"launcher.log");
         EXPECT_EQ(log.find(" cannot write settings.ini\n") == std::string::npos, c.saved) << log;
         EXPECT_EQ(wide_to_utf8(folder_listing(data)), c.listing);
-        if (c.obstacle == Obstacle::HeldOpen) {
+        if (held_open) {
             EXPECT_EQ(read_file(launcher_paths.settings_file),
                       "iso=\npicture=9\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
+            // Rewritten in place only while the hold lasts; replaced once it ends.
+            EXPECT_EQ(file_identity(launcher_paths.settings_file) == old_identity,
+                      c.obstacle == Obstacle::HeldOpen);
         }
     }
+}
+
+TEST_F(SettingsFile, SavesKilledAtRandomLeaveTheOldOrTheNewSettings)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* mode;
+        bool held;
+        int kills;
+        int longest_wait;  // ms from the saver's start to the kill
+    };
+    const Case cases[] = {
+        {"settings.ini free", L"save", false, 25, 30},
+        {"settings.ini held open", L"save", true, 8, 1200},
+        {"settings.ini held open, rewritten in place", L"in-place", true, 50, 20},
+    };
+    const std::string long_text = settings_file_text(long_settings());
+    const std::string short_text = settings_file_text(short_settings());
+    const std::wstring event_name = L"drovane-settings-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, event_name.c_str());
+    ASSERT_NE(started, nullptr);
+    std::mt19937 random(std::random_device{}());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder case_temp;
+        launcher_paths.settings_file = case_temp / L"settings.ini";
+        write_file(launcher_paths.settings_file, short_text);
+        HANDLE held = c.held ? hold_open(launcher_paths.settings_file) : INVALID_HANDLE_VALUE;
+        ASSERT_NE(c.held, held == INVALID_HANDLE_VALUE);
+
+        int wrong = 0;
+        for (int kill = 0; kill < c.kills; ++kill) {
+            ResetEvent(started);
+            HANDLE saver = start_process(L"\"" + program_beside(L"save_settings_until_killed.exe") + L"\" " + c.mode +
+                                         L" \"" + launcher_paths.settings_file + L"\" " + event_name);
+            ASSERT_NE(saver, nullptr);
+            ASSERT_EQ(WaitForSingleObject(started, 60000), WAIT_OBJECT_0);
+            DWORD wait = random() % c.longest_wait;
+            Sleep(wait);
+            TerminateProcess(saver, 1);
+            WaitForSingleObject(saver, INFINITE);
+            CloseHandle(saver);
+            std::string seen = without_blank_lines(read_file(launcher_paths.settings_file));
+            if (seen != long_text && seen != short_text) {
+                ++wrong;
+                ADD_FAILURE() << "killed " << wait << " ms after its start, the saver left:\n" << seen;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << c.kills << " kills";
+
+        // The next save removes what the killed savers left beside the file.
+        launcher_settings = long_settings();
+        save_settings();
+        wait_for_settings_saved();
+        EXPECT_EQ(read_file(launcher_paths.settings_file), long_text);
+        EXPECT_EQ(folder_listing(case_temp.path()), L"settings.ini ");
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+    }
+    CloseHandle(started);
+}
+
+TEST_F(SettingsFile, SaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
+{
+    // One process that runs (held suspended) and one that has ended; its handle
+    // stays open, so that no other process takes its id meanwhile.
+    const std::wstring program = L"\"" + program_beside(L"save_settings_until_killed.exe") + L"\"";
+    HANDLE running = start_process(program, CREATE_SUSPENDED);
+    HANDLE ended = start_process(program);
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(ended, nullptr);
+    ASSERT_EQ(WaitForSingleObject(ended, 60000), WAIT_OBJECT_0);
+    const std::wstring running_id = std::to_wstring(GetProcessId(running));
+    const std::wstring ended_id = std::to_wstring(GetProcessId(ended));
+
+    struct Case {
+        std::wstring name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {L"settings.ini." + ended_id + L".tmp", true},
+        {L"settings.ini." + running_id + L".tmp", false},
+        {L"settings.ini.0" + ended_id + L".tmp", false},  // no save writes this name
+        {L"settings.ini.backup.tmp", false},
+        {L"settings.ini." + ended_id + L".tmp.old", false},
+    };
+    for (const Case& c : cases)
+        write_file(temp / c.name, "iso=C:\\left.iso\n");
+    save_settings();
+    wait_for_settings_saved();
+    for (const Case& c : cases)
+        EXPECT_EQ(GetFileAttributesW((temp / c.name).c_str()) == INVALID_FILE_ATTRIBUTES, c.removed)
+            << wide_to_utf8(c.name);
+
+    TerminateProcess(running, 1);
+    CloseHandle(running);
+    CloseHandle(ended);
 }
 
 TEST_F(SettingsFile, EffectiveSavesFolder)
