@@ -34,7 +34,7 @@ double now_microseconds()
 
 // The whole settings file written in place, as a launcher without a safe
 // replace would write it.
-void write_in_place(const std::wstring& path, const LauncherSettings& s)
+void write_plainly(const std::wstring& path, const LauncherSettings& s)
 {
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file)
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < block_saves; ++i) {
             launcher_settings.picture = (done + i) % 101 - 50;
             double start = now_microseconds();
-            write_in_place(in_place_file, launcher_settings);
+            write_plainly(in_place_file, launcher_settings);
             in_place.push_back(now_microseconds() - start);
         }
         for (int i = 0; i < block_saves; ++i) {
