@@ -51,6 +51,9 @@ title_size() { only_color "$1" "$title_red" 15 - | convert - -trim -format '%wx%
 # at all the built-in one draws it at 13.
 shoot_logo tahomabd
 tahomabd_title=$(title_size "$E2E_DIR/tahomabd.png")
+usual_title=$tahomabd_title
+usual_frame=$first_frame
+usual_kb=$peak_kb
 height=$(title_red_height "$E2E_DIR/tahomabd.png")
 ((height > 40)) || fail "tahomabd.ttf: the logo is $height px high; expected a 96-pixel title"
 
@@ -86,29 +89,32 @@ for kind in outline-tag table-at-zero cmap-counts; do
 done
 
 # Hostile outlines, each made from tahoma.ttf in the shape that kept the
-# atlas build busy for minutes or took gigabytes, as the first candidate, at
-# 96 and at 192 DPI: the next candidate draws the title, the first frame comes
-# about as soon as with the prefix's own fonts, and the memory stays near it.
-rm -f "$fonts/segoeuib.ttf"
+# atlas build busy for minutes or took gigabytes, two at a time as the first
+# two candidates, at 96 and at 192 DPI: the next candidate draws the title,
+# the first frame comes about as soon as with the prefix's fonts, and the
+# memory stays near it.
 for dpi in 96 192; do
-  wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
-  shoot_logo "usual-$dpi"
-  usual_title=$(title_size "$E2E_DIR/usual-$dpi.png")
-  usual_frame=$first_frame
-  usual_kb=$peak_kb
+  if [ "$dpi" != 96 ]; then
+    wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
+    shoot_logo "usual-$dpi"
+    usual_title=$(title_size "$E2E_DIR/usual-$dpi.png")
+    usual_frame=$first_frame
+    usual_kb=$peak_kb
+  fi
   note "$dpi DPI, the prefix's fonts: first frame after $usual_frame s, peak memory $((usual_kb / 1024)) MiB"
-  for kind in outside-box long-curves many-parts many-contours large-boxes short-cut; do
-    "$craft" "$kind" "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
-    shoot_logo "$kind-$dpi"
-    note "$dpi DPI, $kind: first frame after $first_frame s, peak memory $((peak_kb / 1024)) MiB"
-    expect_title "$kind-$dpi" "$usual_title" tahomabd.ttf
+  for pair in outside-box,long-curves many-parts,many-contours large-boxes,short-cut; do
+    "$craft" "${pair%,*}" "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
+    "$craft" "${pair#*,}" "$fonts/tahoma.ttf" "$fonts/arialbd.ttf"
+    shoot_logo "$pair-$dpi"
+    note "$dpi DPI, $pair: first frame after $first_frame s, peak memory $((peak_kb / 1024)) MiB"
+    expect_title "$pair-$dpi" "$usual_title" tahomabd.ttf
     # Twice as long and then some, to stay steady on a busy machine; the
     # hostile files used to take minutes.
     awk -v t="$first_frame" -v u="$usual_frame" 'BEGIN { exit !(t <= 2 * u + 5) }' ||
-      fail "$kind at $dpi DPI: the first frame came after $first_frame s, against $usual_frame s with the prefix's fonts"
+      fail "$pair at $dpi DPI: the first frame came after $first_frame s, against $usual_frame s with the prefix's fonts"
     ((peak_kb <= usual_kb + 64 * 1024)) ||
-      fail "$kind at $dpi DPI: peak memory $((peak_kb / 1024)) MiB, against $((usual_kb / 1024)) MiB with the prefix's fonts"
+      fail "$pair at $dpi DPI: peak memory $((peak_kb / 1024)) MiB, against $((usual_kb / 1024)) MiB with the prefix's fonts"
+    rm -f "$fonts/segoeuib.ttf" "$fonts/arialbd.ttf"
   done
-  rm -f "$fonts/segoeuib.ttf"
 done
 note "passed"

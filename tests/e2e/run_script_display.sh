@@ -16,10 +16,11 @@ E2E_LOG=$run/data/logs/launcher.log
 mkdir -p "$run/data"
 printf 'iso=%s\n' "$(win_path "$run/sample.iso")" >"$run/data/settings.ini"
 
-# start_run OUT: scripts/run in the background, saying what it says to OUT.
+# start_run OUT [LOOK]: scripts/run in the background, saying what it says to
+# OUT, looking for the launcher's picture for LOOK seconds (its own 30 unless given).
 start_run() {
   run_out=$1
-  DROVANE_RUN_FOLDER=$run "$e2e_source_root/scripts/run" >"$run_out" 2>&1 &
+  DROVANE_RUN_FOLDER=$run DROVANE_RUN_LOOK_SECONDS=${2:-30} "$e2e_source_root/scripts/run" >"$run_out" 2>&1 &
   run_pid=$!
 }
 
@@ -70,7 +71,8 @@ xlogo -geometry 1280x480+0+480 &
 cover=$(xdotool search --sync --name '^xlogo$' | head -n1)
 python3 "$e2e_lib_folder/keep_on_top.py" "$cover" &
 keep_on_top=$!
-start_run "$E2E_DIR/run-covered.out"
+# Under the cover the picture never shows: a shorter look saves the suite the wait.
+start_run "$E2E_DIR/run-covered.out" 5
 
 # run_says_it_cannot_see: scripts/run has said that it cannot see the
 # picture; fails at once when it saw the picture through the cover.
