@@ -7,7 +7,7 @@ std::wstring program_beside(const std::wstring& name)
     return self.substr(0, self.find_last_of(L"\\/") + 1) + name;
 }
 
-HANDLE start_process(std::wstring command_line, DWORD flags)
+HANDLE start_process(std::wstring command_line, DWORD flags, HANDLE* thread)
 {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -15,6 +15,18 @@ HANDLE start_process(std::wstring command_line, DWORD flags)
     if (!CreateProcessW(nullptr, &command_line[0], nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
                         &process))
         return nullptr;
-    CloseHandle(process.hThread);
+    if (thread)
+        *thread = process.hThread;
+    else
+        CloseHandle(process.hThread);
     return process.hProcess;
+}
+
+DWORD wait_for_exit(HANDLE process)
+{
+    DWORD exit_code = 99;
+    if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process, &exit_code);
+    CloseHandle(process);
+    return exit_code;
 }

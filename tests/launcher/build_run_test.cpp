@@ -2,6 +2,7 @@
 // through the pipe and the reader thread into the job, the build log and the
 // launcher log.
 #include "build_job.h"
+#include "child_process.h"
 #include "log.h"
 #include "output_limits.h"
 #include "paths.h"
@@ -77,37 +78,13 @@ bool wait_until(Condition condition)
     return condition();
 }
 
-std::wstring folder_of_this_program()
-{
-    wchar_t path[MAX_PATH * 4];
-    std::wstring self(path, GetModuleFileNameW(nullptr, path, MAX_PATH * 4));
-    return self.substr(0, self.find_last_of(L'\\'));
-}
-
 // The launcher's build start in a process of its own (start_build_and_exit),
 // created suspended, with the environment of this moment; null when it could
 // not be created. `until` is what it waits for before it ends.
 HANDLE start_launcher_copy(const std::wstring& iso, const std::wstring& until, HANDLE& thread)
 {
-    std::wstring command = L"\"" + folder_of_this_program() + L"\\start_build_and_exit.exe\" \"" + iso + L"\" " + until;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                        &process))
-        return nullptr;
-    thread = process.hThread;
-    return process.hProcess;
-}
-
-// The process's exit code once it has ended (99 when it did not end in time); closes the handle.
-DWORD wait_for_exit(HANDLE process)
-{
-    DWORD exit_code = 99;
-    if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process, &exit_code);
-    CloseHandle(process);
-    return exit_code;
+    return start_process(L"\"" + program_beside(L"start_build_and_exit.exe") + L"\" \"" + iso + L"\" " + until,
+                         CREATE_SUSPENDED, &thread);
 }
 
 class BuildRun : public ::testing::Test {
@@ -571,15 +548,10 @@ TEST_F(BuildRun, ReaderWritesNoBuildLogThatWasNotMadeForItsBuild)
     CloseHandle(write_end);
     // Any short-lived process stands in for the build: the stand-in ends at once without its arguments.
     make_test_tools(launcher_paths.tools_folder, "");
-    std::wstring command = L"\"" + launcher_paths.interpreter_file + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &startup, &process));
-    CloseHandle(process.hThread);
+    HANDLE process = start_process(L"\"" + launcher_paths.interpreter_file + L"\"", CREATE_NO_WINDOW);
+    ASSERT_NE(process, nullptr);
 
-    job->pump_output(read_end, process.hProcess);
+    job->pump_output(read_end, process);
     EXPECT_TRUE(job->done);
     EXPECT_EQ(read_file(other), "another run");
 }

@@ -1,5 +1,6 @@
 #include "game_host_support.h"
 
+#include "child_process.h"
 #include "temp_folder.h"
 
 #include <regex>
@@ -17,11 +18,7 @@ std::wstring system_env(const wchar_t* name)
 
 std::wstring stand_in(const std::wstring& name)
 {
-    wchar_t path[1040];
-    GetModuleFileNameW(nullptr, path, 1040);
-    std::wstring folder = path;
-    folder.resize(folder.find_last_of(L"\\/"));
-    return folder + L"\\stand_ins\\" + name;
+    return program_beside(L"stand_ins\\" + name);
 }
 
 std::vector<std::string> log_messages(const std::wstring& log_file)

@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "game_host.h"
 #include "game_host_support.h"
 #include "log.h"
@@ -41,15 +42,11 @@ std::wstring universal_crt_env(const wchar_t* name)
 // The five variables as a freshly started child process of this one sees them.
 KeyValues child_environment(const std::wstring& output)
 {
-    std::wstring command = L"\"" + stand_in(L"standin_game_environment.exe") + L"\" \"" + output + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    HANDLE process = start_process(L"\"" + stand_in(L"standin_game_environment.exe") + L"\" \"" + output + L"\"");
+    if (!process)
         return {};
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
     return read_key_values(output);
 }
 

@@ -21,11 +21,7 @@ TEST(LauncherEnd, ExitAndRestartWaitForThePendingSave)
 
         HANDLE launcher = start_process(L"\"" + program_beside(L"change_setting_and_end.exe") + L"\" " + way);
         ASSERT_NE(launcher, nullptr);
-        DWORD status = 99;
-        if (WaitForSingleObject(launcher, 60000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(launcher, &status);
-        CloseHandle(launcher);
-        EXPECT_EQ(status, 0u);
+        EXPECT_EQ(wait_for_exit(launcher), 0u);
 
         if (std::wstring(way) == L"exit") {
             EXPECT_EQ(read_file(data / L"settings.ini"), "iso=\npicture=33\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
