@@ -47,10 +47,7 @@ expect_text_ignoring_blanks "$(field_text "$E2E_DIR/back.png")" 'images\disc.iso
 expect_eq "$(text_below "$E2E_DIR/back.png" Browse | tr -d ' |\n')" "Continue" "text under the path row after coming back"
 wait_for_setting 'iso='
 
-# use_scenario NAME: the scenario the next build plays.
-use_scenario() { cp "$e2e_source_root/tests/stand_ins/scenarios/$1.txt" "$E2E_TOOLS/project/tools/build_from_iso.py"; }
-
-use_scenario done_without_results
+make_tools done_without_results
 click_word Continue
 missing="build: The build said it was done, but the game is not ready. There is no ready marker at $(win_path "$E2E_DATA")\\work\\ready.txt."
 wait_for_log "$(regex_literal "$missing")"
@@ -71,7 +68,7 @@ click_word Choose
 shoot_showing "$E2E_DIR/back-again.png" "To begin, choose your Drovane (USA) Xbox disc image (.iso)." "disc-image screen again"
 wait_for_setting 'iso='
 
-use_scenario walkthrough
+make_tools walkthrough
 click_word Continue
 wait_for_log 'restarting'
 expect_eq "$(exit_status)" 0 "exit status of the copy that restarted"
