@@ -17,6 +17,18 @@ void put_field(std::string& font, uint64_t at, int width, uint32_t value)
             font[at + i] = (char)value;
 }
 
+uint64_t unicode_map(const std::string& font, uint64_t cmap)
+{
+    uint64_t chosen = 0;
+    for (uint64_t i = 0, count = get_field(font, cmap + 2, 2); i < count && i < 64; ++i) {
+        const uint64_t record = cmap + 4 + 8 * i;
+        const uint32_t platform = get_field(font, record, 2), encoding = get_field(font, record + 2, 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+            chosen = cmap + get_field(font, record + 4, 4);
+    }
+    return chosen;
+}
+
 namespace {
 
 void append(std::string& out, int width, uint32_t value)
@@ -208,20 +220,6 @@ std::string with_outlines(std::string font, const std::vector<std::string>& outl
     return font;
 }
 
-// The subtable stb_truetype reads characters from: the last Unicode one.
-uint64_t unicode_map(const std::string& font)
-{
-    const uint64_t cmap = table_at(font, "cmap");
-    uint64_t chosen = 0;
-    for (uint64_t i = 0, count = get_field(font, cmap + 2, 2); i < count; ++i) {
-        const uint64_t record = cmap + 4 + 8 * i;
-        const uint32_t platform = get_field(font, record, 2), encoding = get_field(font, record + 2, 2);
-        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
-            chosen = cmap + get_field(font, record + 4, 4);
-    }
-    return chosen;
-}
-
 }  // namespace
 
 const std::vector<std::string> crafted_kinds = {"outside-box", "long-curves",   "many-parts",  "many-contours",
@@ -313,7 +311,7 @@ std::string craft_font(const std::string& base, const std::string& kind, const C
     }
     if (kind == "cmap-counts") {
         // format, reserved, length, language, group count
-        const uint64_t map = unicode_map(font);
+        const uint64_t map = unicode_map(font, table_at(font, "cmap"));
         if (!map)
             return {};
         put_field(font, map, 2, 12);

@@ -46,6 +46,11 @@ CraftShape crafted_default(const std::string& kind);
 uint32_t get_field(const std::string& font, uint64_t at, int width);
 void put_field(std::string& font, uint64_t at, int width, uint32_t value);
 
+// Where the character map that stb_truetype reads characters from starts: the
+// last Unicode subtable of the cmap table at cmap (among its first 64
+// encodings, however many a damaged count names); 0 when there is none.
+uint64_t unicode_map(const std::string& font, uint64_t cmap);
+
 // The font made from base, or an empty string for an unknown kind or a base
 // that lacks a table the kind needs.
 std::string craft_font(const std::string& base, const std::string& kind, const CraftShape& shape);

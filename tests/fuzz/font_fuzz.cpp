@@ -165,22 +165,9 @@ private:
         }
     }
 
-    // The subtable stb_truetype reads characters from: the last Unicode one.
-    uint64_t unicode_map(const std::string& font, const Table& cmap)
-    {
-        uint64_t chosen = 0;
-        for (uint64_t i = 0, count = get_field(font, cmap.offset + 2, 2); i < count && i < 64; ++i) {
-            uint64_t record = cmap.offset + 4 + 8 * i;
-            uint32_t platform = get_field(font, record, 2), encoding = get_field(font, record + 2, 2);
-            if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
-                chosen = cmap.offset + get_field(font, record + 4, 4);
-        }
-        return chosen;
-    }
-
     void change_cmap(std::string& font, const Table& cmap, const std::vector<Table>& tables)
     {
-        uint64_t map = unicode_map(font, cmap);
+        uint64_t map = unicode_map(font, cmap.offset);
         uint32_t format = get_field(font, map, 2);
         switch (below(4)) {
         case 0: {  // the encoding records
