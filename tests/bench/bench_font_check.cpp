@@ -12,6 +12,7 @@
 // Usage: bench_font_check [FONT...]   (Windows paths)
 #include "crafted_font.h"
 #include "font_file.h"
+#include "imgui_memory.h"
 #include "look.h"
 #include "text.h"
 
@@ -47,27 +48,6 @@ static double best_ms(Work work, int rounds = 5)
     return best;
 }
 
-// Dear ImGui's allocations, counted: the most held at once.
-static size_t held = 0, most_held = 0;
-
-static void* counted_alloc(size_t size, void*)
-{
-    size_t* block = (size_t*)malloc(size + sizeof(size_t) * 2);
-    block[0] = size;
-    held += size;
-    most_held = std::max(most_held, held);
-    return block + 2;
-}
-
-static void counted_free(void* pointer, void*)
-{
-    if (!pointer)
-        return;
-    size_t* block = (size_t*)pointer - 2;
-    held -= block[0];
-    free(block);
-}
-
 struct Font {
     std::string name;
     std::string bytes;
@@ -94,10 +74,7 @@ static void measure(const Font& font, float scale, const ImWchar* ranges)
                 memcpy(data, font.bytes.data(), font.bytes.size());
                 built.AddFontFromMemoryTTF(data, (int)font.bytes.size(), size);
             }
-            const size_t before = held;
-            most_held = held;
-            built.Build();
-            bytes = most_held - before;
+            bytes = most_imgui_memory_during([&] { built.Build(); });
             width = built.TexWidth;
             height = built.TexHeight;
         },
@@ -108,7 +85,7 @@ static void measure(const Font& font, float scale, const ImWchar* ranges)
 
 int main(int argc, char** argv)
 {
-    ImGui::SetAllocatorFunctions(counted_alloc, counted_free);
+    count_imgui_memory();
     wchar_t windows_folder[MAX_PATH];
     GetWindowsDirectoryW(windows_folder, MAX_PATH);
     const std::wstring prefix_fonts = std::wstring(windows_folder) + L"\\Fonts\\";

@@ -16,6 +16,7 @@
 
 #include "crafted_font.h"
 #include "font_file.h"
+#include "imgui_memory.h"
 
 #include <imgui.h>
 #include <unistd.h>
@@ -291,29 +292,6 @@ Limits limits_at(float scale)
     return {1.0 + 0.5 * scale * scale, (uint64_t)(32e6 + 6e6 * scale * scale)};
 }
 
-// Dear ImGui's allocations, counted: the most held at once during a build.
-uint64_t held = 0, most_held = 0;
-
-void* counted_alloc(size_t size, void*)
-{
-    size_t* block = (size_t*)malloc(size + sizeof(size_t) * 2);
-    if (!block)
-        return nullptr;
-    block[0] = size;
-    held += size;
-    most_held = std::max(most_held, held);
-    return block + 2;
-}
-
-void counted_free(void* pointer, void*)
-{
-    if (!pointer)
-        return;
-    size_t* block = (size_t*)pointer - 2;
-    held -= block[0];
-    free(block);
-}
-
 double cpu_seconds()
 {
     timespec now;
@@ -344,12 +322,10 @@ std::string check_and_build(const std::string& font, const ImWchar* ranges, floa
         return "";
     passed = true;
     const Limits limits = limits_at(scale);
-    const uint64_t held_before = held;
-    most_held = held;
     const double start = cpu_seconds();
-    const bool built = atlas.Build();
+    bool built = false;
+    const uint64_t bytes = most_imgui_memory_during([&] { built = atlas.Build(); });
     const double seconds = cpu_seconds() - start;
-    const uint64_t bytes = most_held - held_before;
     char what[200] = "";
     if (!built)
         snprintf(what, sizeof what, "the atlas did not build");
@@ -401,7 +377,7 @@ int main(int argc, char** argv)
     }
     std::filesystem::create_directories(findings);
     signal(SIGABRT, save_finding_and_end);
-    ImGui::SetAllocatorFunctions(counted_alloc, counted_free);
+    count_imgui_memory();
 
     ImFontAtlas ranges_owner;
     const ImWchar* ranges = ranges_owner.GetGlyphRangesDefault();
