@@ -61,12 +61,12 @@ static void use_builtin_font(ImFontAtlas* atlas, float scale)
 // Whether the atlas with the fonts added so far, as it will be built, fits
 // the device's textures and takes no more pixels than the launcher's five
 // sizes may: worked out before the build allocates anything.
-static bool atlas_fits(ImFontAtlas* atlas, float scale, int max_texture_side)
+static bool atlas_fits(ImFontAtlas* atlas, const std::vector<float>& sizes, int max_texture_side)
 {
     const AtlasSize planned = planned_atlas_size(atlas);
     const uint64_t pixels = (uint64_t)planned.width * (uint64_t)planned.height;
     return planned.height > 0 && planned.width <= max_texture_side && planned.height <= max_texture_side &&
-           pixels <= atlas_pixel_budget(font_sizes(scale));
+           pixels <= atlas_pixel_budget(sizes);
 }
 
 // The atlas is built here rather than by the renderer on its first frame:
@@ -128,7 +128,7 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale, int m
         font_buttons = add_font(atlas, bytes, candidate, sizes[3]);
         font_title = title_present ? add_font(atlas, title_bytes, L"ariblk.ttf", title_size)
                                    : add_font(atlas, bytes, candidate, title_size);
-        if (atlas_fits(atlas, scale, max_texture_side)) {
+        if (atlas_fits(atlas, sizes, max_texture_side)) {
             build_fonts(atlas, scale);
             return;
         }
