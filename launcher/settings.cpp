@@ -64,16 +64,41 @@ std::string settings_file_text(const LauncherSettings& s)
            "\nsaves=" + wide_to_utf8(s.saves) + "\nfullscreen=" + (s.fullscreen ? "1" : "0") + "\n";
 }
 
+// Another program (a virus scanner, an indexer, a sync tool) mostly holds
+// settings.ini only for moments, so what it refuses is tried again for about
+// a second; no longer, as the launcher's exit and restart wait for the save.
+template <typename Attempt>
+static bool keep_trying(Attempt attempt)
+{
+    for (int retries = 20;; --retries) {
+        if (attempt())
+            return true;
+        if (retries == 0)
+            return false;
+        Sleep(50);
+    }
+}
+
 // A crash between emptying a file and writing it would lose every setting, so
 // nothing is emptied or cut first: the new text, padded with blanks to at
 // least the old length, goes over the old bytes in one write, and only then
 // is the file cut to the new text. Killed before the write, the file holds the
 // old text; after it, the new one, with the padding as a last line that
 // readers skip (it holds no "=") until the cut.
+// Two launchers on one data folder that wrote in place at once would each cut
+// the file to their own length, leaving the other's text cut or zero bytes
+// after their own. So the file is opened sharing reading only: the other's
+// open is refused, and tried again, until this write is over. A program that
+// holds the file to read it, sharing writing, as scanners and indexers do,
+// still lets the write through.
 bool write_in_place(const std::wstring& path, const std::string& text)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    keep_trying([&] {
+        file = CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION;
+    });
     if (file == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER old_size = {};
@@ -142,19 +167,13 @@ static void remove_temporary_files_of_ended_launchers(const std::wstring& settin
     FindClose(search);
 }
 
-// Windows refuses the move over settings.ini while another program (a virus
-// scanner, an indexer, a sync tool) holds it open without delete sharing.
-// Such a hold is mostly over within moments, so the move is tried for about
-// a second; no longer, as the launcher's exit and restart wait for the save.
+// Windows refuses the move over settings.ini while another program holds it
+// open without delete sharing.
 static bool move_over(const std::wstring& from, const std::wstring& to)
 {
-    for (int retries = 20;; --retries) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        if (retries == 0)
-            return false;
-        Sleep(50);
-    }
+    return keep_trying([&] {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    });
 }
 
 // Written beside settings.ini and then moved over it, so that a crash or a power

@@ -27,8 +27,9 @@ void load_settings();
 std::string settings_file_text(const LauncherSettings& settings);
 // Replaces the whole settings file with the settings in memory; callers change a
 // setting first. The file is written on a thread of its own, right after the
-// call (up to about a second later while another program holds the file);
-// on failure the old file stays and the launcher log says so.
+// call (up to about a second later while another program holds the file, and
+// up to two while it keeps the file from being written in place as well); on
+// failure the old file stays and the launcher log says so.
 void save_settings();
 // Rewrites the file where it lies, as a save does when another program keeps
 // the file from being replaced: a crash at any moment leaves the old text or

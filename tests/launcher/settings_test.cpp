@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -194,7 +196,7 @@ TEST_F(SettingsFile, CrLfLinesReadLikeLfLines)
 
 TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
 {
-    enum class Obstacle { HeldOpen, HeldForAMoment, Folder, NoDataFolder };
+    enum class Obstacle { HeldOpen, HeldForAMoment, HeldFromWriting, Folder, NoDataFolder };
     struct Case {
         const char* name;
         Obstacle obstacle;
@@ -204,6 +206,7 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
     const Case cases[] = {
         {"settings.ini held open by another program", Obstacle::HeldOpen, true, "settings.ini "},
         {"settings.ini held open for a moment", Obstacle::HeldForAMoment, true, "settings.ini "},
+        {"settings.ini held open without write sharing", Obstacle::HeldFromWriting, false, "settings.ini "},
         {"a folder in the file's place", Obstacle::Folder, false, "settings.ini "},
         {"no data folder", Obstacle::NoDataFolder, false, ""},
     };
@@ -213,7 +216,8 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
         TempFolder case_temp;
         std::wstring data = case_temp / L"data";
         launcher_paths.settings_file = data + L"\\settings.ini";
-        const bool held_open = c.obstacle == Obstacle::HeldOpen || c.obstacle == Obstacle::HeldForAMoment;
+        const bool held_open = c.obstacle == Obstacle::HeldOpen || c.obstacle == Obstacle::HeldForAMoment ||
+                               c.obstacle == Obstacle::HeldFromWriting;
         HANDLE held = INVALID_HANDLE_VALUE;
         std::string old_identity;
         if (c.obstacle != Obstacle::NoDataFolder)
@@ -221,7 +225,10 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
         if (held_open) {
             write_file(launcher_paths.settings_file, old_file);
             old_identity = file_identity(launcher_paths.settings_file);
-            held = hold_open(launcher_paths.settings_file);
+            held = c.obstacle == Obstacle::HeldFromWriting
+                       ? CreateFileW(launcher_paths.settings_file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, 0, nullptr)
+                       : hold_open(launcher_paths.settings_file);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
         if (c.obstacle == Obstacle::Folder)
@@ -244,7 +251,7 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
         }
         wait_for_settings_saved();
         open_launcher_log(case_temp / L"no such folder\\launcher.log");
-        if (c.obstacle == Obstacle::HeldOpen)
+        if (c.obstacle == Obstacle::HeldOpen || c.obstacle == Obstacle::HeldFromWriting)
             CloseHandle(held);
 
         std::string log = read_file(case_temp / L"launcher.log");
@@ -252,10 +259,10 @@ TEST_F(SettingsFile, SaveReachesTheFileWhereverItCanAndLogsWhereItCannot)
         EXPECT_EQ(wide_to_utf8(folder_listing(data)), c.listing);
         if (held_open) {
             EXPECT_EQ(read_file(launcher_paths.settings_file),
-                      "iso=\npicture=9\nscale=2\nasync=1\nsaves=\nfullscreen=0\n");
+                      c.saved ? "iso=\npicture=9\nscale=2\nasync=1\nsaves=\nfullscreen=0\n" : old_file);
             // Rewritten in place only while the hold lasts; replaced once it ends.
             EXPECT_EQ(file_identity(launcher_paths.settings_file) == old_identity,
-                      c.obstacle == Obstacle::HeldOpen);
+                      c.obstacle != Obstacle::HeldForAMoment);
         }
     }
 }
@@ -318,6 +325,41 @@ TEST_F(SettingsFile, SavesKilledAtRandomLeaveTheOldOrTheNewSettings)
             CloseHandle(held);
     }
     CloseHandle(started);
+}
+
+TEST_F(SettingsFile, InPlaceWritesAtOnceLeaveOneWholeText)
+{
+    // Two launchers on one data folder, both writing in place while another
+    // program holds the file, one making it longer and one shorter.
+    const std::string texts[2] = {settings_file_text(long_settings()), settings_file_text(short_settings())};
+    write_file(launcher_paths.settings_file, texts[1]);
+    HANDLE held = hold_open(launcher_paths.settings_file);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const int rounds = 100;
+    int wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<int> ready{0};
+        bool written[2] = {};
+        auto writer = [&](int which) {
+            // Both start at once, so that their writes meet.
+            ++ready;
+            while (ready < 2) {
+            }
+            written[which] = write_in_place(launcher_paths.settings_file, texts[which]);
+        };
+        std::thread first(writer, 0), second(writer, 1);
+        first.join();
+        second.join();
+        std::string seen = without_blank_lines(read_file(launcher_paths.settings_file));
+        if (written[0] && written[1] && (seen == texts[0] || seen == texts[1]))
+            continue;
+        if (wrong++ == 0)
+            ADD_FAILURE() << "round " << round << (written[0] && written[1] ? "" : ", a writer failed")
+                          << ", the file holds " << ::testing::PrintToString(seen);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds";
+    CloseHandle(held);
 }
 
 TEST_F(SettingsFile, SaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
