@@ -5,8 +5,9 @@
 # the sample image already chosen, its first start builds and restarts into
 # the menu; scripts/run waits through that restart, returns 0 once the
 # launcher is closed and leaves nothing that it started running. Run again
-# with another window over the launcher's picture, it says once that the
-# screen does not show the picture, and still waits for the close.
+# with another window over the launcher's picture and an xwininfo that fails,
+# it says once that the screen does not show the picture, and still waits for
+# the close.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/menu_lib.sh"
 e2e_setup --no-display
@@ -71,8 +72,18 @@ xlogo -geometry 1280x480+0+480 &
 cover=$(xdotool search --sync --name '^xlogo$' | head -n1)
 python3 "$e2e_lib_folder/keep_on_top.py" "$cover" &
 keep_on_top=$!
+# xwininfo fails as it does when a window vanishes while it walks the tree:
+# for scripts/run that only means that it cannot see the picture.
+failing=$E2E_DIR/failing-xwininfo
+mkdir -p "$failing"
+cat >"$failing/xwininfo" <<'EOF'
+#!/bin/sh
+echo 'X Error of failed request:  BadWindow (invalid Window parameter)' >&2
+exit 1
+EOF
+chmod +x "$failing/xwininfo"
 # Under the cover the picture never shows: a shorter look saves the suite the wait.
-start_run "$E2E_DIR/run-covered.out" 5
+PATH=$failing:$PATH start_run "$E2E_DIR/run-covered.out" 5
 
 # run_says_it_cannot_see: scripts/run has said that it cannot see the
 # picture; fails at once when it saw the picture through the cover.
@@ -85,4 +96,5 @@ kill "$keep_on_top"
 WINEPREFIX=$run/wineprefix launcher_runs || fail "no launcher runs once scripts/run has said that it cannot see it"
 close_and_expect_end
 expect_eq "$(grep -c 'does not show' "$run_out")" 1 "times scripts/run said that it cannot see the picture"
+! grep -F 'X Error' "$run_out" || fail "scripts/run passed on the failing xwininfo's error"
 note "passed"
