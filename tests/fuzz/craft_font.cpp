@@ -1,5 +1,6 @@
-// craft_font KIND SOURCE OUT: writes to OUT the font of the kind made from the
-// TrueType font SOURCE, in the kind's own shape (see crafted_font.h).
+// craft_font KIND SOURCE OUT [COUNT HEIGHT BOX REACH]: writes to OUT the font
+// of the kind made from the TrueType font SOURCE, in the kind's own shape or
+// in the one given (see crafted_font.h).
 #include "crafted_font.h"
 
 #include <cstdio>
@@ -9,8 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: craft_font KIND SOURCE OUT\nkinds:");
+    if (argc != 4 && argc != 8) {
+        fprintf(stderr, "usage: craft_font KIND SOURCE OUT [COUNT HEIGHT BOX REACH]\nkinds:");
         for (const std::string& kind : crafted_kinds)
             fprintf(stderr, " %s", kind.c_str());
         fprintf(stderr, "\n");
@@ -18,7 +19,11 @@ int main(int argc, char** argv)
     }
     std::ifstream source(argv[2], std::ios::binary);
     const std::string base((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    const std::string font = craft_font(base, argv[1], crafted_default(argv[1]));
+    CraftShape shape = crafted_default(argv[1]);
+    if (argc == 8)
+        shape = {(uint32_t)std::stoul(argv[4]), (int16_t)std::stoi(argv[5]), (int16_t)std::stoi(argv[6]),
+                 (int32_t)std::stol(argv[7])};
+    const std::string font = craft_font(base, argv[1], shape);
     if (font.empty()) {
         fprintf(stderr, "craft_font: cannot make %s from %s\n", argv[1], argv[2]);
         return 1;

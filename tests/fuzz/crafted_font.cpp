@@ -224,7 +224,7 @@ std::string with_outlines(std::string font, const std::vector<std::string>& outl
 
 const std::vector<std::string> crafted_kinds = {"outside-box", "long-curves",   "many-parts",  "many-contours",
                                                 "large-boxes", "short-cut",     "outline-tag", "table-at-zero",
-                                                "cmap-counts"};
+                                                "cmap-counts", "cmap-search", "edge-order"};
 
 CraftShape crafted_default(const std::string& kind)
 {
@@ -238,6 +238,10 @@ CraftShape crafted_default(const std::string& kind)
         return {30000, 1, 4, 0};
     if (kind == "large-boxes")
         return {0xFFFF, 2048, 4 * 2048, 0};
+    if (kind == "cmap-search")
+        return {0xFFFF, 1, 4, 0};
+    if (kind == "edge-order")
+        return {20000, 20001, 2, 0};
     return {};
 }
 
@@ -301,12 +305,35 @@ std::string craft_font(const std::string& base, const std::string& kind, const C
             groups.push_back({0x20 + count, 0xFF, 2});
         return with_outlines(font, {large, usual}, height, groups);
     }
+    if (kind == "edge-order") {
+        // Contours of two points a unit apart, whose two edges share their
+        // top: bottom up, the rasterizer gets them top down, two by two.
+        std::vector<std::vector<Point>> contours;
+        for (uint32_t i = 0; i < count && i < 32767; ++i) {
+            const int32_t level = shape.reach == 0 ? (int32_t)i : (int32_t)(count - 1 - i);
+            contours.push_back({{0, level + 1, true}, {side, level, true}});
+        }
+        // One character draws it: its cost is the sort's, not the many
+        // characters'.
+        return with_outlines(font, {simple_glyph({0, 0, side, (int16_t)std::min<uint32_t>(count, 32767)}, contours)},
+                             shape.height, {{'A', 'A', 1}});
+    }
     if (kind == "outline-tag") {
         font.replace(entry_of(font, "glyf"), 4, "CFF ");
         return font;
     }
     if (kind == "table-at-zero") {
         put_field(font, entry_of(font, "head") + 8, 4, 0);
+        return font;
+    }
+    if (kind == "cmap-search") {
+        // searchRange, entrySelector and rangeShift of a format 4 subtable
+        const uint64_t map = unicode_map(font, table_at(font, "cmap"));
+        if (!map || get_field(font, map, 2) != 4)
+            return {};
+        put_field(font, map + 8, 2, 0);
+        put_field(font, map + 10, 2, std::min<uint32_t>(count, 0xFFFF));
+        put_field(font, map + 12, 2, 0);
         return font;
     }
     if (kind == "cmap-counts") {

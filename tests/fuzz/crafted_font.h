@@ -28,6 +28,15 @@
 //   table-at-zero  the head table's directory entry at offset 0
 //   cmap-counts    a format 12 character map whose group count runs far past
 //                  its table
+//   cmap-search    the format 4 character map's search header set to take
+//                  shape.count steps (at most 65,535) for every character
+//                  looked up, each reading inside the table
+//   edge-order     shape.count contours of two points, a unit high and
+//                  shape.box wide, stacked up the box from the bottom (with
+//                  shape.reach 0) or from the top, for the one character
+//                  'A': the rasterizer sorts their edges, two to a height,
+//                  in a number of steps that grows with the square of
+//                  their count
 extern const std::vector<std::string> crafted_kinds;
 
 struct CraftShape {
