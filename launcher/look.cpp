@@ -37,6 +37,17 @@ static bool is_present_file(const std::wstring& path)
     return !(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A font file's bytes, or none when the file is larger than a font file may
+// be: such a file is not even read.
+static std::string read_font_file(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
+        return {};
+    const uint64_t size = (uint64_t)attributes.nFileSizeHigh << 32 | attributes.nFileSizeLow;
+    return size <= file_bytes_budget() ? read_file_bytes(path) : std::string();
+}
+
 // What AddFontFromFileTTF would add, but from the bytes that were checked:
 // a file read a second time need not hold what the check saw.
 static ImFont* add_font(ImFontAtlas* atlas, const std::string& bytes, const wchar_t* name, float size)
@@ -106,7 +117,7 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale, int m
     // Checked once for all candidates: without the file the body font draws
     // the title; a damaged one leaves no candidate whole.
     const bool title_present = is_present_file(title_path);
-    const std::string title_bytes = title_present ? read_file_bytes(title_path) : std::string();
+    const std::string title_bytes = title_present ? read_font_file(title_path) : std::string();
     const bool title_usable = title_present && is_usable_font(title_bytes, ranges, {title_size});
 
     for (const wchar_t* candidate : {L"segoeuib.ttf", L"arialbd.ttf", L"tahomabd.ttf", L"tahoma.ttf"}) {
@@ -118,7 +129,7 @@ void load_fonts_from_folder(const std::wstring& fonts_folder, float scale, int m
         // Dear ImGui would take a damaged file here and crash on it when the
         // atlas is built, or spend minutes or gigabytes on a hostile one:
         // such a file counts as one that did not load.
-        const std::string bytes = read_file_bytes(path);
+        const std::string bytes = read_font_file(path);
         const std::vector<float> candidate_sizes(sizes.begin(), sizes.begin() + (title_present ? 4 : 5));
         if (!is_usable_font(bytes, ranges, candidate_sizes))
             continue;

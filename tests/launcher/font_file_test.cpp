@@ -1,6 +1,7 @@
 #include "font_file.h"
 
 #include "crafted_font.h"
+#include "font_atlas.h"
 #include "look.h"
 #include "text.h"
 
@@ -11,7 +12,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -210,15 +210,8 @@ TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
          [](std::string& font) {
              size_t hhea = table_at(font, "hhea");
              int height = (int16_t)get_u16(font, hhea + 4) - (int16_t)get_u16(font, hhea + 6);
-             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(5 * height));
-         },
-         false},
-        {"a glyph box four times the font's height across",
-         [](std::string& font) {
-             size_t hhea = table_at(font, "hhea");
-             int height = (int16_t)get_u16(font, hhea + 4) - (int16_t)get_u16(font, hhea + 6);
              put_u16(font, glyph_at(font, 4) + 2, 0);
-             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(4 * height));
+             put_u16(font, glyph_at(font, 4) + 6, (uint32_t)(5 * height));
          },
          true},
         {"a composite glyph that contains itself",
@@ -232,9 +225,56 @@ TEST(FontFile, AcceptsOnlyFontsWhoseTablesTheReaderCanUse)
     EXPECT_TRUE(is_usable_font(prefix_font(L"tahomabd.ttf"), atlas_ranges(), font_sizes(1.0f)));
 }
 
-// Outlines that the build reads inside the file but that would cost it far
-// more than real fonts: every character of the font maps to the one outline.
-TEST(FontFile, RefusesOutlinesThatWouldCostTheAtlasBuildFarMoreThanRealFonts)
+// Real fonts whose outlines leave their glyphs' boxes are drawn with: what
+// an outline costs decides, not where it lies.
+TEST(FontFile, AcceptsOutlinesOutsideTheirBoxesAsRealFontsHaveThem)
+{
+    const std::string tahoma = prefix_font(L"tahoma.ttf");
+    ASSERT_GT(tahoma.size(), 10000u) << "the Wine prefix has no tahoma.ttf; run scripts/setup";
+    using Change = std::function<void(std::string&)>;
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        // As static instances of variable fonts commonly are.
+        {"every outline a unit past its glyph's box on each side",
+         [](std::string& font) {
+             const uint32_t glyphs = get_u16(font, table_at(font, "maxp") + 4);
+             const size_t loca = table_at(font, "loca");
+             for (uint32_t glyph = 0; glyph < glyphs; ++glyph) {
+                 if (get_u16(font, loca + 2 * glyph) == get_u16(font, loca + 2 * glyph + 2))
+                     continue;  // empty
+                 const size_t box = glyph_at(font, glyph) + 2;
+                 const int x0 = (int16_t)get_u16(font, box), y0 = (int16_t)get_u16(font, box + 2);
+                 const int x1 = (int16_t)get_u16(font, box + 4), y1 = (int16_t)get_u16(font, box + 6);
+                 if (x1 - x0 < 2 || y1 - y0 < 2)
+                     continue;
+                 put_u16(font, box, (uint16_t)(x0 + 1));
+                 put_u16(font, box + 2, (uint16_t)(y0 + 1));
+                 put_u16(font, box + 4, (uint16_t)(x1 - 1));
+                 put_u16(font, box + 6, (uint16_t)(y1 - 1));
+             }
+         }},
+        // As a few real fonts have one (outlines 165 to 205 units outside).
+        {"a glyph's outline up to 205 units left of its box",
+         [](std::string& font) {
+             const size_t box = glyph_at(font, 4) + 2;  // '!'
+             put_u16(font, box, (uint16_t)((int16_t)get_u16(font, box) + 205));
+             put_u16(font, box + 4, (uint16_t)((int16_t)get_u16(font, box + 4) + 205));
+         }},
+    };
+    for (const auto& c : cases) {
+        std::string font = tahoma;
+        c.change(font);
+        for (float scale : {1.0f, 2.0f})
+            EXPECT_TRUE(is_usable_font(font, atlas_ranges(), font_sizes(scale))) << c.name << " at scale " << scale;
+    }
+}
+
+// Fonts that the build reads inside the file, judged by what drawing them
+// would cost it: every character of the font maps to the one outline (or,
+// for the character map, is looked up with the one search).
+TEST(FontFile, RefusesFontsThatWouldCostTheAtlasBuildFarMoreThanRealFonts)
 {
     const std::string tahoma = prefix_font(L"tahoma.ttf");
     ASSERT_GT(tahoma.size(), 10000u) << "the Wine prefix has no tahoma.ttf; run scripts/setup";
@@ -245,30 +285,37 @@ TEST(FontFile, RefusesOutlinesThatWouldCostTheAtlasBuildFarMoreThanRealFonts)
         bool readable, usable;
     };
     const Case cases[] = {
-        // Each as it was found to keep the build busy for minutes or take gigabytes.
-        {"points far left of the box", "outside-box", crafted_default("outside-box"), false, false},
-        {"curves far outside the box", "long-curves", crafted_default("long-curves"), false, false},
-        {"43,690 parts", "many-parts", crafted_default("many-parts"), false, false},
-        {"30,000 contours", "many-contours", crafted_default("many-contours"), false, false},
+        // Each as it was found to keep the build busy for minutes or take
+        // gigabytes, or twelve times as long as the slowest real font.
+        {"points far left of the box", "outside-box", crafted_default("outside-box"), true, false},
+        {"curves far outside the box", "long-curves", crafted_default("long-curves"), true, false},
+        {"43,690 parts", "many-parts", crafted_default("many-parts"), true, false},
+        {"30,000 contours", "many-contours", crafted_default("many-contours"), true, false},
         {"every box 4 font heights across", "large-boxes", crafted_default("large-boxes"), true, false},
+        {"a character map searched 65,535 steps a character", "cmap-search", crafted_default("cmap-search"), true,
+         false},
+        {"20,000 contours whose edges take the rasterizer's sort n² steps", "edge-order",
+         crafted_default("edge-order"), true, false},
         {"a part scaled out of the range of a short", "short-cut", {}, false, false},
-        // The edges of each limit.
+        // Shapes that cost little, wherever the outline lies.
         {"points on the box's edge", "outside-box", {4, 2048, 4, -1}, true, true},
-        {"points a unit left of the box", "outside-box", {4, 2048, 4, 0}, false, false},
-        {"1,024 vertices", "outside-box", {1022, 2048, 4, -1}, true, false},
-        {"1,025 vertices", "outside-box", {1023, 2048, 4, -1}, false, false},
-        {"curves that touch the box", "long-curves", {8, 2048, 1024, 512}, true, true},
-        {"curves a unit past the box", "long-curves", {8, 2048, 1024, 513}, false, false},
-        {"64 contours", "many-contours", {64, 2048, 4, 0}, true, true},
-        {"65 contours", "many-contours", {65, 2048, 4, 0}, false, false},
+        {"points a unit left of the box", "outside-box", {4, 2048, 4, 0}, true, true},
+        {"a glyph of 67 contours", "many-contours", {67, 2048, 4, 0}, true, true},
         {"a composite of 31 parts", "many-parts", {31, 2048, 4, 0}, true, true},
-        {"a composite of 32 parts", "many-parts", {32, 2048, 4, 0}, false, false},
-        // The budgets, for all the characters at the launcher's five sizes.
-        {"64 long edges in each glyph", "outside-box", {64, 512, 256, -128}, true, true},
-        {"1,000 long edges in each glyph", "outside-box", {1000, 512, 256, -128}, true, false},
-        {"100 curves across each glyph", "long-curves", {100, 2048, 1024, 512}, true, false},
+        {"a character map searched 15 steps a character", "cmap-search", {15, 1, 4, 0}, true, true},
+        // Within and past the budgets, for all the characters at the launcher's five sizes.
+        {"64 long edges leaving each glyph's picture", "outside-box", {64, 512, 256, -128}, true, true},
+        {"1,000 long edges leaving each glyph's picture", "outside-box", {1000, 512, 256, -128}, true, false},
+        {"8 curves past the box", "long-curves", {8, 2048, 1024, 512}, true, true},
+        {"100 curves reaching far past the box", "long-curves", {100, 2048, 1024, 32767}, true, false},
+        {"a composite of 100 parts", "many-parts", {100, 2048, 4, 0}, true, true},
+        {"a composite of 1,000 parts", "many-parts", {1000, 2048, 4, 0}, true, false},
+        {"10,000 contours", "many-contours", {10000, 2048, 4, 0}, true, false},
+        {"a character map searched 2,000 steps a character", "cmap-search", {2000, 1, 4, 0}, true, true},
+        {"1,000 contours whose edges take the rasterizer's sort n² steps", "edge-order", {1000, 1001, 2, 0}, true,
+         true},
         {"boxes half a font height across", "large-boxes", {0, 2048, 4096, 0}, true, true},
-        {"8 boxes twice a font height across", "large-boxes", {8, 2048, 4096, 0}, true, true},
+        {"every box a font height across", "large-boxes", {224, 2048, 2048, 0}, true, true},
         {"every box twice a font height across", "large-boxes", {224, 2048, 4096, 0}, true, false},
     };
     for (float scale : {1.0f, 2.0f}) {
@@ -290,16 +337,14 @@ TEST(FontFile, PlansTheAtlasAsDearImGuiBuildsIt)
         for (float scale : {1.0f, 1.5f, 2.0f, 3.0f, 5.0f}) {
             ImFontAtlas atlas;
             const std::string bytes = *name ? prefix_font(name) : std::string();
-            for (float size : font_sizes(scale)) {
-                if (bytes.empty()) {
+            if (bytes.empty()) {
+                for (float size : font_sizes(scale)) {
                     ImFontConfig config;
                     config.SizePixels = size;
                     atlas.AddFontDefault(&config);
-                    continue;
                 }
-                void* data = IM_ALLOC(bytes.size());
-                memcpy(data, bytes.data(), bytes.size());
-                atlas.AddFontFromMemoryTTF(data, (int)bytes.size(), size);
+            } else {
+                add_font_sizes(atlas, bytes, font_sizes(scale));
             }
             const AtlasSize planned = planned_atlas_size(&atlas);
             ASSERT_TRUE(atlas.Build());

@@ -116,6 +116,23 @@ TEST_F(LoadFonts, SkipsCandidatesThatAreFoldersCannotBeReadOrAreDamaged)
     EXPECT_TRUE(ImGui::GetIO().Fonts->Build());
 }
 
+TEST_F(LoadFonts, PassesOverAFontFileLargerThanAFontFileMayBeWithoutReadingIt)
+{
+    // tahoma.ttf with blank bytes after its tables, up to past 128 MiB; the
+    // blanks are never written, so the file takes no room on the disk.
+    add_font(L"segoeuib.ttf");
+    HANDLE file = CreateFileW((fonts_ / L"segoeuib.ttf").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = (128 << 20) + 1;
+    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    add_font(L"tahoma.ttf");
+    load_fonts_from_folder(fonts_.path(), 1.0f, 16384);
+
+    EXPECT_EQ(source_name(font_body), "tahoma.ttf, 20px");
+}
+
 TEST_F(LoadFonts, FallsBackToTheBuiltInFont)
 {
     struct Case {
