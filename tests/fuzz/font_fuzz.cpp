@@ -15,6 +15,7 @@
 // built.
 
 #include "crafted_font.h"
+#include "font_atlas.h"
 #include "font_file.h"
 #include "imgui_memory.h"
 
@@ -27,7 +28,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -262,7 +262,8 @@ private:
 };
 
 // A crafted font in a shape drawn at random: counts, heights, boxes and
-// reaches spread over many sizes, on both sides of the check's limits.
+// reaches spread over many sizes, on both sides of the check's budgets, with
+// outlines inside their boxes, around their edges and far outside.
 std::string crafted(Mutator& random, const std::string& base, const std::string& kind)
 {
     // Spread evenly over the orders of magnitude between low and high.
@@ -270,17 +271,21 @@ std::string crafted(Mutator& random, const std::string& base, const std::string&
         return low * std::exp((double)random.below(1001) / 1000 * std::log(high / low));
     };
     CraftShape shape;
-    shape.count = (uint32_t)spread(1, kind == "large-boxes" ? 300 : 3000);
+    // The character map's search takes up to 65,535 steps.
+    shape.count = (uint32_t)spread(1, kind == "large-boxes" ? 300 : kind == "cmap-search" ? 65535 : 3000);
     shape.height = (int16_t)spread(1, 32767);
     shape.box = (int16_t)std::min(32767.0, shape.height * spread(1.0 / 64, 5));
-    shape.reach = (int32_t)random.below(2 * (uint64_t)shape.box + 2) - shape.box;
+    if (random.below(2))
+        shape.reach = (int32_t)random.below(2 * (uint64_t)shape.box + 2) - shape.box;
+    else
+        shape.reach = (int32_t)spread(1, 32767) * (random.below(2) ? 1 : -1);
     if (kind == "long-curves")
-        shape.reach = (int32_t)random.below((uint64_t)shape.box + 2);
+        shape.reach = std::abs(shape.reach);
     return craft_font(base, kind, shape);
 }
 
 // What building one copy may cost, whatever the scale: the launcher's budgets
-// allow an atlas of up to about 80 million pixels at scale 5, and the
+// allow up to the largest texture, 4096 x 16384 pixels, at scale 5, and the
 // sanitizers make the build a few times slower than the launcher's.
 struct Limits {
     double seconds;
@@ -311,11 +316,7 @@ std::string check_and_build(const std::string& font, const ImWchar* ranges, floa
     if (!is_usable_font(font, ranges, sizes))
         return "";
     ImFontAtlas atlas;
-    for (float size : sizes) {
-        void* data = IM_ALLOC(font.size());
-        memcpy(data, font.data(), font.size());
-        atlas.AddFontFromMemoryTTF(data, (int)font.size(), size);
-    }
+    add_font_sizes(atlas, font, sizes);
     const AtlasSize planned = planned_atlas_size(&atlas);
     if (planned.height == 0 || planned.width > 16384 || planned.height > 16384 ||
         (uint64_t)planned.width * planned.height > atlas_pixel_budget(sizes))
@@ -348,9 +349,14 @@ std::string read_file(const char* path)
 
 }  // namespace
 
+// Freed blocks wait in a quarantine of 16 MiB, enough to catch a use right
+// after a free. With the default of 256 MiB, a build that allocates and frees
+// hundreds of megabytes in small blocks (the reader joining a composite of
+// many parts) faults in fresh pages for every block and runs a hundred times
+// slower than in the launcher, which is not what its time limit is about.
 extern "C" const char* __asan_default_options()
 {
-    return "abort_on_error=1";
+    return "abort_on_error=1:quarantine_size_mb=16";
 }
 
 extern "C" const char* __ubsan_default_options()
