@@ -88,11 +88,12 @@ for kind in outline-tag table-at-zero cmap-counts; do
   rm -f "$fonts/ariblk.ttf"
 done
 
-# Hostile outlines, each made from tahoma.ttf in the shape that kept the
-# atlas build busy for minutes or took gigabytes, two at a time as the first
-# two candidates, at 96 and at 192 DPI: the next candidate draws the title,
-# the first frame comes about as soon as with the prefix's fonts, and the
-# memory stays near it.
+# Hostile outlines and character maps, each made from tahoma.ttf in the shape
+# that kept the atlas build busy for minutes or took gigabytes (or, for the
+# character map's search, twelve times the slowest real font), two at a time
+# as the first two candidates, at 96 and at 192 DPI: the next candidate draws
+# the title, the first frame comes about as soon as with the prefix's fonts,
+# and the memory stays near it.
 for dpi in 96 192; do
   if [ "$dpi" != 96 ]; then
     wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
@@ -102,7 +103,7 @@ for dpi in 96 192; do
     usual_kb=$peak_kb
   fi
   note "$dpi DPI, the prefix's fonts: first frame after $usual_frame s, peak memory $((usual_kb / 1024)) MiB"
-  for pair in outside-box,long-curves many-parts,many-contours large-boxes,short-cut; do
+  for pair in outside-box,long-curves many-parts,many-contours large-boxes,short-cut cmap-search,edge-order; do
     "$craft" "${pair%,*}" "$fonts/tahoma.ttf" "$fonts/segoeuib.ttf"
     "$craft" "${pair#*,}" "$fonts/tahoma.ttf" "$fonts/arialbd.ttf"
     shoot_logo "$pair-$dpi"
