@@ -231,7 +231,7 @@ private:
         if (!glyph_span(glyph, span))
             return false;
         bool ok = true;
-        outline = {0, 0, 1, 0};
+        outline = {0, 1, 0};
         if (size_of(span) > 0) {
             // Contour count and box.
             int32_t contours = reader_.s16(span, span.begin);
@@ -255,7 +255,7 @@ private:
         uint32_t instructions = reader_.u16(span, end_points + 2 * (uint64_t)contours);
         uint32_t points = 1 + reader_.u16(span, end_points + 2 * (uint64_t)contours - 2);
         // The reader allocates this many vertices for the glyph.
-        outline = {points + 2 * (uint64_t)contours, (uint64_t)contours, 1, 0};
+        outline = {points + 2 * (uint64_t)contours, 1, 0};
         uint64_t at = end_points + 2 * (uint64_t)contours + 2 + instructions;
 
         std::vector<uint8_t> flags(points);
@@ -317,7 +317,6 @@ private:
             if (!reader_.inside(span, record, at - record) || !walk(component, depth + 1, part))
                 return false;
             outline.vertices = capped(outline.vertices + part.vertices);
-            outline.contours = capped(outline.contours + part.contours);
             outline.parts = capped(outline.parts + part.parts);
             outline.depth = std::max(outline.depth, part.depth + 1);
         } while (flags & 32);

@@ -11,13 +11,12 @@
 #include <vector>
 
 // What one glyph's outline asks of stb_truetype: the vertices it allocates,
-// its contours, the glyphs it is made of (itself and every part of a
-// composite, at every level, as often as the reader visits them), and how
-// deeply composites nest below it. Counts stop at count_cap, which is far
-// past anything the budgets let through.
+// the glyphs it is made of (itself and every part of a composite, at every
+// level, as often as the reader visits them), and how deeply composites nest
+// below it. Counts stop at count_cap, which is far past anything the budgets
+// let through.
 struct Outline {
     uint64_t vertices = 0;
-    uint64_t contours = 0;
     uint64_t parts = 0;
     int depth = 0;
 };
