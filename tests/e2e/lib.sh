@@ -167,6 +167,10 @@ e2e_setup() {
 
   copy_wine_prefix "$DROVANE_BUILD/wineprefix" "$E2E_DIR/prefix"
   export WINEPREFIX=$E2E_DIR/prefix WINEARCH=win64 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Mesa's software renderer draws on the launcher's own Direct3D thread
+  # instead of on a thread for each core: the frames that no test waits for
+  # take far less of the CPU (a third on eight cores).
+  export LP_NUM_THREADS=0
 
   if [ "${1:-}" = --no-display ]; then
     unset DISPLAY
@@ -311,11 +315,15 @@ lay_out_finished_build() {
 }
 
 # Starts Drovane.exe through the exit status runner, in the test's folder.
+# Under Xvfb a launcher draws as fast as it can; with several end-to-end runs
+# side by side on a small machine, the launchers would take the CPU from the
+# tests' own tools (xdotool, xwd, convert, tesseract). At a lower priority they
+# draw with what those leave.
 start_launcher() {
   rm -f "$E2E_DIR/status" "$E2E_DIR/runner-ended"
   (cd "$E2E_DIR" && {
     DROVANE_DATA=$(win_path "$E2E_DATA") DROVANE_TOOLS=$(win_path "$E2E_TOOLS") \
-      "$e2e_wine" "$DROVANE_EXIT_RUNNER" "$(win_path "$E2E_DIR/status")" "$(win_path "$DROVANE_EXE")" \
+      nice -n 5 "$e2e_wine" "$DROVANE_EXIT_RUNNER" "$(win_path "$E2E_DIR/status")" "$(win_path "$DROVANE_EXE")" \
       >>"$E2E_DIR/runner.out" 2>&1 && ended=0 || ended=$?
     echo "$ended" >"$E2E_DIR/runner-ended"
   } &)
