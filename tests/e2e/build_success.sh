@@ -33,7 +33,7 @@ expect_text_ignoring_blanks "$(tesseract "$(readable "$E2E_DIR/bar.png")" - --ps
 fill=$(only_color "$E2E_DIR/bar.png" "rgb(${orange// /,})" 5 - | convert - -trim -format '%w' info:)
 # 620 pixels of bar at scale 1.
 awk -v f="$fill" 'BEGIN { exit !(f >= 300 && f <= 320) }' || fail "bar filled $fill pixels wide, not half of 620"
-touch "$E2E_DATA/work/go-on"
+mkdir -p "$E2E_DATA/work" && touch "$E2E_DATA/work/go-on"
 
 wait_for_log 'launcher exiting'
 expect_eq "$(exit_status)" 0 "exit status of the copy that built"
