@@ -49,7 +49,14 @@ start_run "$E2E_DIR/run.out"
 # Setup, the build and the run's own Wine prefix come first.
 wait_until 600 "scripts/run seeing the launcher's picture" run_said "Drovane's window shows its picture"
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-expect_eq "$(xwininfo -tree -id "$(frame_window)" | awk '/Parent window id:/ {print $4}')" "$root" \
+# The window that the search finds by its name may be gone by the time it is
+# read; it is then found and read again.
+read_frame_parent() {
+  frame_parent=$(xwininfo -tree -id "$(frame_window)" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+  [ -n "$frame_parent" ]
+}
+wait_until 30 "the launcher's window, read by xwininfo" read_frame_parent
+expect_eq "$frame_parent" "$root" \
   "parent of the launcher's window"
 
 # The old copy has gone once it has logged its end.
