@@ -73,11 +73,13 @@ int main(int argc, char** argv)
         for (float scale : scales) {
             const std::vector<float> sizes = {20.0f * scale, 15.0f * scale, 40.0f * scale, 26.0f * scale,
                                               96.0f * scale};
+            bool readable = true;
             for (float size : sizes) {
                 // Each size on its own, so that one over its budgets leaves the others' figures whole.
                 const FontCheck check = check_font(font, ranges, {size});
                 if (!check.readable) {
                     printf("%s\t%g\t\tunreadable\n", path.c_str(), scale);
+                    readable = false;
                     break;
                 }
                 const FontSizeCost& cost = check.sizes.back();
@@ -87,7 +89,7 @@ int main(int argc, char** argv)
                        (unsigned long long)surface_budget(cost.size), (unsigned long long)cost.glyph_bytes,
                        (unsigned long long)glyph_bytes_budget(), build_ms(font, cost.size));
             }
-            if (check_font(font, ranges, {sizes[0]}).readable) {
+            if (readable) {
                 ImFontAtlas atlas;
                 add_font_sizes(atlas, font, sizes);
                 const AtlasSize planned = planned_atlas_size(&atlas);
